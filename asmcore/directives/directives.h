@@ -1,0 +1,53 @@
+// The directive table, the dispatcher and the directive handlers: core, data, conditional
+// assembly, macros, options, listing control and inclusion.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "asmcore/driver/backend.h"
+
+struct Assembler;
+struct SymbolEntry;
+
+constexpr int DIRECTIVE_COUNT = 48;
+constexpr int IF_DEPTH_LIMIT = 16;
+constexpr std::size_t MACRO_ARGUMENT_BUFFER = 259;  // all arguments of a call, terminators included
+constexpr int MACRO_ARGUMENT_SLOTS = 37;
+constexpr std::size_t EXPANDED_LINE_LIMIT = 255;
+
+// Handler numbers carried by the directive rows.
+namespace handler {
+constexpr uint16_t rmb = 0, fcb = 1, fdb = 2, fcc = 3, org = 4, equ = 5, bsz = 6, fill = 7, opt = 8,
+                   page = 10, asct = 11, dsct = 12, psct = 13, csct = 14, section = 15, include = 16,
+                   xref = 17, xdef = 18, bsct = 19, comm = 20, spc = 21, if_ = 22, else_ = 23,
+                   endif = 24, width = 25, macro = 26, endm = 27, end = 28, name = 29, ttl = 30,
+                   idnt = 31, fail = 32, sttl = 33, set = 34, uncomm = 35, ifeq = 36, ifne = 37,
+                   ifgt = 38, ifge = 39, iflt = 40, ifle = 41, ifc = 42, ifnc = 43;
+}
+
+extern const std::span<const OpcodeEntry> directive_table;
+
+// END's operand, for the end records.
+struct DirectiveState {
+    int32_t start_address = 0;
+    bool start_given = false;
+    uint32_t start_flags = 0;
+    SymbolEntry* start_block = nullptr;
+};
+
+struct ConditionalState {
+    uint32_t if_mask = 0;  // bit 0 innermost; 1 = current branch false
+    int if_depth = 0;
+    bool assembling = true;
+};
+
+struct MacroState {
+    bool defining_macro = false;
+    SymbolEntry* capture_target = nullptr;  // macro whose body is being captured (pass 1), or none
+    int32_t unique_counter = 0;
+};
+
+void dispatch_directive(Assembler& as, uint16_t handler_number);
+void capture_line(Assembler& as);
+void expand_macro(Assembler& as);

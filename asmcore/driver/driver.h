@@ -1,0 +1,173 @@
+// Program run, source input, statement dispatch and diagnostics: state and entry points.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asmcore/driver/backend.h"
+#include "asmcore/driver/io.h"
+#include "asmcore/driver/lexical.h"
+
+struct Assembler;
+
+constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
+constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
+constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
+constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
+constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
+constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:";
+
+// The outside world as the assembler sees it.
+struct Environment {
+    OutputSink* standard_output = nullptr;
+    OutputSink* standard_error = nullptr;
+    FileSystem* files = nullptr;
+    std::function<std::tm()> clock;  // local date and time of the run
+};
+
+// Command-line options and their OPT counterparts. Not reset between the passes.
+struct OptionState {
+    bool opt_listing = false;             // -l
+    bool opt_cycles = false;              // -c, OPT cycle/noc/contc
+    bool opt_macro_expansion = false;     // -e, OPT mex/nomex
+    bool opt_macro_first = false;         // -f, OPT first/nofirst/last
+    bool opt_expanded_constants = false;  // -g, OPT gen/nogen
+    bool opt_symbol_table = false;        // -s, OPT symbol
+    bool opt_cross_reference = false;     // -x, OPT cref
+    bool opt_bare_warnings = false;       // -t
+    bool output_given = false;            // -o was used
+    std::string output_base;              // path of the outputs without extension
+    std::string printer_init_file;        // -p
+    bool secondary_table_enabled = false; // OPT z01
+};
+
+// The kept values of the option reader between calls.
+struct OptionReader {
+    int index = 1;
+    int pos = 1;
+    const char* argument = nullptr;
+};
+
+// One open source file with its read buffer.
+struct SourceFile {
+    std::string name;
+    std::unique_ptr<InputFile> file;
+    std::unique_ptr<char[]> buffer;
+    std::size_t pos = 0, len = 0;
+    bool at_end = false;
+};
+
+constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;
+
+// One macro expansion level: the argument count of its call and its queue of pending lines.
+// The queue is one text buffer with the end offset of each line, filled whole by a call
+// before its first line is read.
+struct ExpansionLevel {
+    int32_t saved_narg = 0;
+    std::string text;
+    std::vector<uint32_t> line_ends;
+    std::size_t next_line = 0;
+    bool has_line() const { return next_line < line_ends.size(); }
+    void push_line(std::string_view line) {
+        text.append(line);
+        line_ends.push_back(static_cast<uint32_t>(text.size()));
+    }
+    std::string_view take_line() {
+        std::size_t begin = next_line ? line_ends[next_line - 1] : 0;
+        std::size_t end = line_ends[next_line++];
+        std::string_view line(text.data() + begin, end - begin);
+        return line;
+    }
+    void clear() {
+        text.clear();
+        line_ends.clear();
+        next_line = 0;
+    }
+};
+
+struct SourceStack {
+    std::array<SourceFile, FILE_LEVELS> input_levels;
+    int input_top = 0;
+    bool include_active = false;
+    std::array<ExpansionLevel, MACRO_LEVELS> macro_levels;
+    int macro_depth = 0;
+    bool expanding_macro = false;
+};
+
+struct InputState {
+    SourceStack stack;
+    char source_line[STATEMENT_BUFFER_SIZE + 1] = {};
+    std::size_t source_length = 0;
+    bool line_was_cut = false;  // the last line read was longer than the statement buffer
+    int32_t line_number = 0;
+    bool end_seen = false;
+};
+
+struct StatementState {
+    char label_field[SYMBOL_LENGTH + 1] = {};
+    char opcode_field[STATEMENT_BUFFER_SIZE + 1] = {};
+    char operand_text[STATEMENT_BUFFER_SIZE + 1] = {};
+    char operand_word[STATEMENT_BUFFER_SIZE + 1] = {};  // first operand word, lower case
+    const char* after_operand_word = operand_text;
+    const char* operand_cursor = operand_text;
+    int32_t line_address = 0;
+    uint16_t line_section = 0;
+    bool show_value = false;
+    bool suppress_listing = false;
+    bool force_listing = false;
+    int line_cycles = 0;
+};
+
+struct DiagnosticState {
+    int32_t error_count = 0;
+    int32_t warning_count = 0;
+    int32_t last_error_line = 0;
+    int32_t last_warning_line = 0;
+};
+
+// Run-wide values of the driver.
+struct RunState {
+    int pass = 1;
+    char date_text[25] = {};
+    std::string program_name;        // argument 0, as typed
+    std::vector<std::string> source_files;
+};
+
+// Thrown by fatal_error; run_assembler turns it into exit status -1.
+struct FatalError {
+    const char* message;
+};
+
+// The core row that stands for any user macro (never searched).
+inline constexpr OpcodeEntry macro_row{"macro", CLASS_MACRO, 0, 0};
+
+// Program run.
+int run_assembler(Assembler& as, int argc, char** argv);
+int next_option(OptionReader& reader, Assembler& as, int argc, char** argv, const char* letters);
+std::string cut_output_base(const std::string& name);
+void format_date_text(const std::tm& t, char (&out)[25]);
+void reset_for_pass(Assembler& as);
+
+// Source input.
+int read_source_line(Assembler& as);
+void assemble_file(Assembler& as);
+// Enters a new file level above input_top. False when all file levels are in use.
+bool enter_include_level(Assembler& as, const std::string& name, std::unique_ptr<InputFile> file);
+// Closes every included level still open (after END inside an included file).
+void close_include_levels(Assembler& as);
+
+// Statement parsing and dispatch.
+bool split_fields(Assembler& as);
+void dispatch_statement(Assembler& as);
+const OpcodeEntry* find_operation(Assembler& as, const char* word);
+
+// Diagnostics: errors and warnings act in pass 2 only.
+void report_error(Assembler& as, const char* message);
+void report_warning(Assembler& as, const char* message);
+[[noreturn]] void fatal_error(Assembler& as, const char* message);

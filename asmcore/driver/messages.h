@@ -1,0 +1,117 @@
+// Every message text the assemblers print, exactly as printed (spelling and capitals included).
+#pragma once
+
+namespace msg {
+
+// Statement parsing and dispatch
+inline constexpr const char* opcode_required = "Opcode REQUIRED";
+inline constexpr const char* unrecognized_mnemonic = "Unrecognized Mnemonic";
+inline constexpr const char* phasing_error = "Phasing Error";
+inline constexpr const char* program_counter_exceeded = "Program Counter EXCEEDED";
+inline constexpr const char* line_too_long = "Line too long - cut to 255 characters";
+
+// Fatal
+inline constexpr const char* heap_full = "Heap FULL!";
+inline constexpr const char* heap_full_include = "Heap FULL - include";
+inline constexpr const char* heap_full_name = "Heap FULL - Name";
+inline constexpr const char* heap_full_ident = "Heap FULL - Ident";
+inline constexpr const char* symbol_table_full = "Symbol table full";
+inline constexpr const char* cant_create_object = "Can't create object file";
+inline constexpr const char* cant_create_listing = "Can't create listing file";
+inline constexpr const char* cant_open_print_init = "Can't open print initialization file";
+inline constexpr const char* pseudo_error = "Pseudo error";
+inline constexpr const char* error_in_mnemonic_table = "Error in Mnemonic table";
+
+// Symbol table
+inline constexpr const char* illegal_symbol_name = "Illegal Symbol Name";
+inline constexpr const char* symbol_redefined = "Symbol Redefined";
+
+// Expression evaluator
+inline constexpr const char* symbol_undefined_pass2 = "Symbol Undefined on pass 2";
+inline constexpr const char* unbalanced_ending_parens = "Unbalanced ending parentheses in expression";
+inline constexpr const char* unbalanced_parens = "Unbalanced parentheses in expression";
+inline constexpr const char* expression_too_large = "Expression to large";
+inline constexpr const char* improper_operand = "Improper operand.";
+inline constexpr const char* illegal_expression = "Illegal Expression";
+inline constexpr const char* illegal_expression_attr = "Illegal expression!";
+inline constexpr const char* divide_by_zero = "Divide by ZERO attempted";
+inline constexpr const char* multiple_externals = "Multiple External's in Expression";
+inline constexpr const char* section_conflict = "Section Conflict in Expression";
+inline constexpr const char* value_trucated = "Value Trucated";
+
+// Sections, externals and blocks
+inline constexpr const char* instruction_requires_operand_lc = "Instruction requires Operand";
+inline constexpr const char* instruction_requires_operand = "Instruction Requires Operand";
+inline constexpr const char* label_not_forward = "Label may NOT be forward referenced";
+inline constexpr const char* comm_must_have_label = "COMM must have a Label";
+inline constexpr const char* uncomm_must_have_label = "UNCOMM must have a Label";
+inline constexpr const char* illegal_section_request = "Illegal Section request";
+inline constexpr const char* section_cannot_be_redefined = "Section cannot be redefined";
+inline constexpr const char* xref_requires_label = "XREF Requires Label";
+inline constexpr const char* xref_requires_label_lc = "XREF Requires label";
+inline constexpr const char* xdef_requires_label = "XDEF Requires Label";
+inline constexpr const char* reserved_word = "Reserved Word";
+inline constexpr const char* section_out_of_range = "Section number must be 0 to 15";
+inline constexpr const char* block_value_without_block = "Block-relative value outside its block";
+
+// Core directives
+inline constexpr const char* equ_requires_label = "EQU requires label";
+inline constexpr const char* set_requires_label = "SET requires label";
+inline constexpr const char* illegal_forward_reference = "Illegal Forward Reference";
+inline constexpr const char* undefined_operand_pass1 = "Undefined Operand during Pass One";
+
+// Data directives
+inline constexpr const char* value_truncated_byte = "Value truncated";
+inline constexpr const char* missing_delimiter = "Missing Delimiter";
+inline constexpr const char* missing_comma_count = "Syntax error - Missing <,>";
+inline constexpr const char* bad_fill = "Bad fill";
+inline constexpr const char* negative_count = "Negative count";
+
+// Conditional assembly
+inline constexpr const char* max_if_nesting = "Maximum IF nesting exceeded";
+inline constexpr const char* else_without_if = "ELSE without IF conditional";
+inline constexpr const char* endif_without_if = "ENDIF without IF conditional";
+inline constexpr const char* ifc_syntax = "Syntax Error - <str>,<str>";
+
+// Macros
+inline constexpr const char* macro_requires_label = "MACRO requires label";
+inline constexpr const char* endm_without_macro = "ENDM without a MACRO";
+inline constexpr const char* macros_nested_too_deep = "Macros nested to deep";
+inline constexpr const char* macro_no_body = "Macro contains no BODY";
+inline constexpr const char* macro_parameter_out_of_range = "Macro parameter out of range";
+inline constexpr const char* macro_arguments_too_long = "Macro arguments too long";
+inline constexpr const char* macro_too_many_arguments = "Too many macro arguments";
+inline constexpr const char* macro_line_too_long = "Expanded macro line too long";
+
+// Options, listing control, inclusion
+inline constexpr const char* unrecognized_opt = "Unrecognized OPT";
+inline constexpr const char* opt_syntax = "OPT Syntax";
+inline constexpr const char* illegal_llen = "Illegal LLEN value";
+inline constexpr const char* illegal_width = "Illegal WIDTH value";
+inline constexpr const char* file_not_found = "File not found";
+inline constexpr const char* include_too_deep = "INCLUDE nested too deep";
+
+// 6809 operand encoding
+inline constexpr const char* immediate_operand_required = "Immediate Operand Required";
+inline constexpr const char* immediate_addressing_illegal = "Immediate Addressing Illegal";
+inline constexpr const char* indexed_addressing_required = "Indexed Addressing Required";
+inline constexpr const char* missing_bracket = "Missing ']'";
+inline constexpr const char* illegal_register_for_indexed = "Illegal Register for Indexed";
+inline constexpr const char* auto_inc_dec_illegal_on_pc = "Auto Inc/Dec Illegal on PC";
+inline constexpr const char* offset_must_be_zero = "Offset must be Zero";
+inline constexpr const char* auto_inc_dec_by_1_or_2 = "Auto Inc/Dec by 1 or 2 only";
+inline constexpr const char* no_auto_inc_dec_by_1_indirect = "No Auto Inc/Dec by 1 for Indirect";
+inline constexpr const char* cant_do_both = "Can't do both!";
+inline constexpr const char* register_name_required = "Register Name Required";
+inline constexpr const char* missing_comma = "Missing ,";
+inline constexpr const char* pcr_illegal_here = "PCR illegal here";
+inline constexpr const char* register_size_mismatch = "Register Size Mismatch";
+inline constexpr const char* register_list_required = "Register List Required";
+inline constexpr const char* illegal_register_name = "Illegal Register Name";
+inline constexpr const char* cant_push_s_on_s = "Can't Push S on S";
+inline constexpr const char* cant_pull_s_from_s = "Can't Pull S from S";
+inline constexpr const char* cant_push_u_on_u = "Can't Push U on U";
+inline constexpr const char* cant_pull_u_from_u = "Can't Pull U from U";
+inline constexpr const char* branch_out_of_range = "Branch out of Range";
+
+}  // namespace msg

@@ -1,0 +1,126 @@
+// Source input: lines from macro expansion queues and (included) files, and the statement
+// loop of one pass over one command-line file.
+#include <algorithm>
+#include <cstring>
+
+#include "asmcore/driver/assembler.h"
+
+namespace {
+
+// Copies one file line into the statement buffer: tab becomes a space, CR and control-Z are
+// dropped, the line feed ends the line. Characters past the buffer are dropped and noted.
+int read_file_line(InputState& in, SourceFile& f) {
+    std::size_t n = 0;
+    bool ended_by_line_feed = false;
+    if (!f.buffer) f.buffer = std::make_unique<char[]>(SOURCE_BLOCK_SIZE);
+    for (;;) {
+        if (f.pos == f.len) {
+            if (f.at_end || !f.file) break;
+            f.len = f.file->read(f.buffer.get(), SOURCE_BLOCK_SIZE);
+            f.pos = 0;
+            if (f.len == 0) {
+                f.at_end = true;
+                break;
+            }
+        }
+        const char* start = f.buffer.get() + f.pos;
+        const char* end = f.buffer.get() + f.len;
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+        const char* stop = lf ? lf : end;
+        for (const char* p = start; p < stop; ++p) {
+            char c = *p;
+            if (c == '\r' || c == 26) continue;
+            if (c == '\t') c = ' ';
+            if (n < STATEMENT_BUFFER_SIZE)
+                in.source_line[n++] = c;
+            else
+                in.line_was_cut = true;
+        }
+        f.pos = static_cast<std::size_t>(stop - f.buffer.get());
+        if (lf) {
+            ++f.pos;
+            ended_by_line_feed = true;
+            break;
+        }
+    }
+    in.source_line[n] = '\0';
+    in.source_length = n;
+    return static_cast<int>(n) + (ended_by_line_feed ? 1 : 0);
+}
+
+}  // namespace
+
+int read_source_line(Assembler& as) {
+    InputState& in = as.input;
+    SourceStack& st = in.stack;
+    in.source_line[0] = '\0';
+    in.source_length = 0;
+    in.line_was_cut = false;
+    while (st.expanding_macro) {
+        ExpansionLevel& level = st.macro_levels[st.macro_depth];
+        if (level.has_line()) {
+            std::string_view line = level.take_line();
+            std::size_t n = std::min(line.size(), MACRO_LINE_CUT);
+            std::memcpy(in.source_line, line.data(), n);
+            in.source_line[n] = '\0';
+            in.source_length = n;
+            return 1;
+        }
+        level.clear();
+        if (--st.macro_depth == 0) st.expanding_macro = false;
+        if (as.symbols.narg_symbol) as.symbols.narg_symbol->value = st.macro_levels[st.macro_depth].saved_narg;
+    }
+    return read_file_line(in, st.input_levels[st.input_top]);
+}
+
+bool enter_include_level(Assembler& as, const std::string& name, std::unique_ptr<InputFile> file) {
+    SourceStack& st = as.input.stack;
+    if (st.input_top + 1 >= FILE_LEVELS) return false;
+    SourceFile& level = st.input_levels[++st.input_top];
+    level.name = name;
+    level.file = std::move(file);
+    level.pos = level.len = 0;
+    level.at_end = false;
+    st.include_active = true;
+    return true;
+}
+
+void close_include_levels(Assembler& as) {
+    SourceStack& st = as.input.stack;
+    while (st.input_top > 0) st.input_levels[st.input_top--].file.reset();
+    st.include_active = false;
+}
+
+void assemble_file(Assembler& as) {
+    InputState& in = as.input;
+    SourceStack& st = in.stack;
+    StatementState& stmt = as.stmt;
+    while (!in.end_seen) {
+        if (read_source_line(as) == 0) {
+            if (in.end_seen || !st.include_active) break;
+            st.input_levels[st.input_top--].file.reset();
+            if (st.input_top == 0) st.include_active = false;
+            continue;
+        }
+        ++in.line_number;
+        stmt.force_listing = false;
+        stmt.show_value = false;
+        stmt.suppress_listing = false;
+        stmt.line_section = as.sections.current_section;
+        as.eval.last_expr.symbol = nullptr;
+        if (in.line_was_cut) report_warning(as, msg::line_too_long);
+
+        if (split_fields(as) || as.macros.defining_macro) dispatch_statement(as);
+
+        if (as.emit.location_counter > as.eval.address_limit) {
+            as.emit.location_counter -= as.eval.address_limit;
+            if (as.emit.line_code_count > 0) report_error(as, msg::program_counter_exceeded);
+        }
+        if (as.run.pass == 2 &&
+            (stmt.force_listing || (as.opt.opt_listing && !stmt.suppress_listing && as.listing.listing_on)))
+            list_statement(as);
+        as.emit.line_code_count = 0;
+        stmt.line_cycles = 0;
+    }
+    flush_code_record(as);
+}

@@ -1,0 +1,119 @@
+// Cutting a statement into label, operation and operand, and handing it on: label definition,
+// operation lookup (macros, instruction tables, directives) and the pass-2 phasing check.
+#include <algorithm>
+#include <cstring>
+
+#include "asmcore/driver/assembler.h"
+
+namespace {
+
+const OpcodeEntry* search_table(std::span<const OpcodeEntry> table, std::string_view word) {
+    auto it = std::lower_bound(table.begin(), table.end(), word,
+                               [](const OpcodeEntry& row, std::string_view w) { return row.mnemonic < w; });
+    if (it != table.end() && it->mnemonic == word) return &*it;
+    return nullptr;
+}
+
+const OpcodeEntry* macro_named(Assembler& as, const char* word) {
+    SymbolEntry* sym = find_symbol(as, word);
+    return (sym && (sym->flags & SYM_MACRO)) ? &macro_row : nullptr;
+}
+
+}  // namespace
+
+bool split_fields(Assembler& as) {
+    const char* p = as.input.source_line;
+    StatementState& st = as.stmt;
+    if (*p == '*' || is_line_end(*p)) return false;
+
+    std::size_t n = 0;
+    while (!is_field_end(*p)) {
+        if (n < SYMBOL_LENGTH) st.label_field[n++] = *p;
+        ++p;
+    }
+    st.label_field[n] = '\0';
+
+    p = skip_blanks(p);
+    n = 0;
+    while (!is_field_end(*p)) st.opcode_field[n++] = *p++;
+    st.opcode_field[n] = '\0';
+
+    p = skip_blanks(p);
+    n = 0;
+    while (!is_line_end(*p)) st.operand_text[n++] = *p++;
+    st.operand_text[n] = '\0';
+
+    const char* q = st.operand_text;
+    n = 0;
+    while (!is_field_end(*q)) st.operand_word[n++] = to_lower(*q++);
+    st.operand_word[n] = '\0';
+    st.after_operand_word = skip_blanks(q);
+
+    if (st.label_field[0] && !st.opcode_field[0]) report_error(as, msg::opcode_required);
+    return true;
+}
+
+const OpcodeEntry* find_operation(Assembler& as, const char* word) {
+    char lower[STATEMENT_BUFFER_SIZE + 1];
+    std::size_t n = 0;
+    for (; word[n] && n < STATEMENT_BUFFER_SIZE; ++n) lower[n] = to_lower(word[n]);
+    lower[n] = '\0';
+    std::string_view key(lower, n);
+
+    if (as.opt.opt_macro_first)
+        if (const OpcodeEntry* row = macro_named(as, word)) return row;
+    if (const OpcodeEntry* row = search_table(as.backend->primary_table, key)) return row;
+    if (as.opt.secondary_table_enabled)
+        if (const OpcodeEntry* row = search_table(as.backend->secondary_table, key)) return row;
+    if (const OpcodeEntry* row = search_table(directive_table, key)) return row;
+    if (!as.opt.opt_macro_first) return macro_named(as, word);
+    return nullptr;
+}
+
+void dispatch_statement(Assembler& as) {
+    StatementState& st = as.stmt;
+    st.line_address = as.emit.location_counter;
+    st.operand_cursor = st.operand_text;
+
+    if (as.macros.defining_macro) {
+        capture_line(as);
+        return;
+    }
+    if (!as.cond.assembling) {
+        if (!st.opcode_field[0]) return;
+        const OpcodeEntry* row = find_operation(as, st.opcode_field);
+        if (!row)
+            report_error(as, msg::unrecognized_mnemonic);
+        else if (row->class_code == CLASS_DIRECTIVE)
+            dispatch_directive(as, row->value);
+        return;
+    }
+
+    if (st.label_field[0]) {
+        SectionState& sec = as.sections;
+        uint32_t flags = (sec.current_section & SECTION_MASK) | SYM_DEFINED;
+        if (sec.in_block) flags |= sec.block_is_uncomm ? SYM_IN_UNCOMM : SYM_IN_COMM;
+        if (define_symbol(as, st.label_field, as.emit.location_counter, flags, as.input.line_number) &&
+            sec.in_block)
+            if (SymbolEntry* sym = find_symbol(as, st.label_field)) sym->block = sec.current_block;
+    }
+    if (!st.opcode_field[0]) return;
+
+    const OpcodeEntry* row = find_operation(as, st.opcode_field);
+    if (!row) {
+        report_error(as, msg::unrecognized_mnemonic);
+    } else if (row->class_code == CLASS_DIRECTIVE) {
+        dispatch_directive(as, row->value);
+    } else if (row->class_code == CLASS_MACRO) {
+        expand_macro(as);
+    } else {
+        if (as.opt.opt_cycles) st.line_cycles = row->cycles;
+        as.backend->assemble_instruction(as, row->value, row->class_code);
+    }
+
+    if (as.run.pass == 2 && st.label_field[0]) {
+        SymbolEntry* sym = find_symbol(as, st.label_field);
+        if (!sym || (sym->value != st.line_address && !(sym->flags & SYM_EQUATE)))
+            report_error(as, msg::phasing_error);
+    }
+}

@@ -1,0 +1,76 @@
+// Code emission, the object files (S-records and relocatable records), the listing and the
+// end report.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "asmcore/driver/io.h"
+
+struct Assembler;
+
+constexpr int CODE_RECORD_SIZE = 32;  // bytes of one object code record
+constexpr int LINE_CODE_SIZE = 64;    // bytes of one statement kept for the listing
+constexpr std::size_t OBJECT_PAYLOAD_SIZE = 256;
+
+struct CodeRecord {
+    int32_t start = 0;
+    int count = 0;
+    std::array<uint8_t, CODE_RECORD_SIZE> bytes{};
+    std::array<uint8_t, CODE_RECORD_SIZE> tags{};
+};
+
+struct EmitterState {
+    int32_t location_counter = 0;
+    CodeRecord code_record;
+    std::array<uint8_t, LINE_CODE_SIZE> line_code{};
+    int line_code_count = 0;
+    std::unique_ptr<OutputSink> object_file;
+    uint16_t next_object_index = 0;
+};
+
+struct ListingState {
+    OutputSink* listing_stream = nullptr;  // standard output, or the listing file in pass 2 with -l
+    std::unique_ptr<OutputSink> listing_file;
+    bool listing_on = true;
+    int32_t listing_width = 131;
+    int page_length = 66;
+    int page_number = 1;
+    int page_line = 1;
+    std::string title;
+    std::string subtitle;
+};
+
+// Emitters: pass 1 only advances the location counter.
+void emit_byte(Assembler& as, uint8_t b);
+void emit_word(Assembler& as, uint16_t w);
+void emit_reloc_byte(Assembler& as, uint8_t b);
+void emit_reloc_word(Assembler& as, uint16_t w);
+void flush_code_record(Assembler& as);
+
+// Object files.
+void open_output_files(Assembler& as);
+void finish_object_file(Assembler& as);
+void write_srecord(Assembler& as, const CodeRecord& record);
+void write_s9_record(Assembler& as);
+
+// Relocatable object records.
+void write_r2_record(Assembler& as, uint8_t type, uint8_t subtype, std::span<const uint8_t> payload);
+void write_relocatable_code(Assembler& as, const CodeRecord& record);  // code + tag records
+void write_reference_record(Assembler& as, bool word, uint16_t addend);  // from last_expr
+void write_object_header(Assembler& as);
+void write_relocatable_end(Assembler& as);
+
+// Listing.
+void listing_newline(Assembler& as);
+void check_page(Assembler& as);
+void page_header(Assembler& as);
+void list_statement(Assembler& as);
+
+// End report.
+void print_end_report(Assembler& as);
+void print_symbol_list(Assembler& as, int mode);  // 0 symbol table, 1 unresolved names
+void print_cross_reference(Assembler& as);

@@ -1,0 +1,75 @@
+// The symbol table: entries, the flag word (its bit values are written into object files),
+// definition and lookup, references for the cross reference, and the ordered walk.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asmcore/driver/lexical.h"
+
+struct Assembler;
+
+constexpr uint32_t SECTION_MASK = 0x0000000F;
+constexpr uint32_t SYM_EXTERNAL = 0x10;
+constexpr uint32_t SYM_PUBLIC = 0x20;
+constexpr uint32_t SYM_DEFINED = 0x40;
+constexpr uint32_t SYM_DEFINED_PASS2 = 0x80;
+constexpr uint32_t SYM_REDEFINABLE = 0x100;
+constexpr uint32_t SYM_EQUATE = 0x200;
+constexpr uint32_t SYM_COMM_BLOCK = 0x400;
+constexpr uint32_t SYM_RESERVED = 0x800;
+constexpr uint32_t SYM_SECTION_NAME = 0x1000;
+constexpr uint32_t SYM_BLOCK_RESTARTED = 0x2000;
+constexpr uint32_t SYM_REG_X = 0x4000;
+constexpr uint32_t SYM_REG_Y = 0x8000;
+constexpr uint32_t SYM_REG_U = 0x10000;
+constexpr uint32_t SYM_REG_S = 0x20000;
+constexpr uint32_t SYM_MACRO = 0x40000;
+constexpr uint32_t SYM_MULTIPLY_DEFINED = 0x80000;
+constexpr uint32_t SYM_UNCOMM_BLOCK = 0x100000;
+constexpr uint32_t SYM_IN_COMM = 0x200000;
+constexpr uint32_t SYM_IN_UNCOMM = 0x400000;
+constexpr uint32_t SYM_REG_A = 0x800000;
+constexpr uint32_t SYM_REG_B = 0x1000000;
+constexpr uint32_t SYM_REG_CC = 0x2000000;
+constexpr uint32_t SYM_REG_DP = 0x4000000;
+constexpr uint32_t SYM_REG_PC = 0x8000000;
+constexpr uint32_t EXPR_PC_RELATIVE = 0x10000000;
+
+// Flags of the register names entered by the back-ends, without the register bit.
+constexpr uint32_t RESERVED_DEFINED = SYM_RESERVED | SYM_DEFINED_PASS2 | SYM_DEFINED;  // 0x8C0
+
+struct SymbolEntry {
+    char name[SYMBOL_LENGTH + 1] = {};  // as written, cut to 16 characters
+    int32_t value = 0;
+    uint32_t flags = 0;
+    int32_t def_line = 0;       // line of the (last pass-2) definition; 0 while only referenced
+    uint16_t object_index = 0;  // number in the relocatable object file
+    std::vector<std::string> macro_body;  // body lines of a macro name
+    SymbolEntry* block = nullptr;         // COMM/UNCOMM block the symbol was defined in
+    std::vector<int32_t> references;      // referring lines, ascending, no repeats
+};
+
+// Owned by symbol_table.cpp. Entries never move and are never removed.
+struct SymbolState {
+    std::deque<SymbolEntry> entries;
+    // Open-addressing hash index over `entries` (indices + 1; 0 is an empty slot).
+    std::vector<uint32_t> index;
+    // Entries in ascending byte order of names, rebuilt on demand after insertions.
+    std::vector<SymbolEntry*> ordered;
+    bool ordered_valid = false;
+    SymbolEntry* narg_symbol = nullptr;
+};
+
+// Defines or redefines a name (pass rules inside). False when the definition is refused.
+bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t flags, int32_t line);
+SymbolEntry* find_symbol(Assembler& as, std::string_view name);
+// Records a reference from the current line (pass 2 only).
+void add_reference(Assembler& as, SymbolEntry& entry);
+// ASCT..PSCT and NARG.
+void define_predefined_symbols(Assembler& as);
+// All entries in ascending byte order of their names.
+const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as);

@@ -1,0 +1,117 @@
+// In-process and process runners for the tests.
+#include "tests/support/harness.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+std::tm fixed_time() {
+    std::tm t{};
+    t.tm_year = 2004 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 4;
+    t.tm_wday = 0;
+    t.tm_hour = 17;
+    t.tm_min = 45;
+    t.tm_sec = 21;
+    return t;
+}
+
+RunResult run_assembler_in_memory(const Backend& backend, const std::vector<std::string>& args,
+                                  std::map<std::string, std::string> files, const std::string& program) {
+    RunResult result;
+    MemoryFileSystem fs;
+    fs.files = std::move(files);
+    {
+        StringSink out(result.out), err(result.err);
+        auto as = std::make_unique<Assembler>();
+        as->env = Environment{&out, &err, &fs, fixed_time};
+        as->backend = &backend;
+        std::vector<std::string> argv_text{program};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        result.status = run_assembler(*as, static_cast<int>(argv_text.size()), argv.data());
+        as.reset();
+    }
+    result.files = std::move(fs.files);
+    return result;
+}
+
+TestAssembler::TestAssembler(const Backend& backend, int pass)
+    : out_(std::make_unique<StringSink>(out_text_)),
+      err_(std::make_unique<StringSink>(err_text_)),
+      as_(std::make_unique<Assembler>()) {
+    as_->env = Environment{out_.get(), err_.get(), &fs_, fixed_time};
+    as_->backend = &backend;
+    as_->listing.listing_stream = out_.get();
+    format_date_text(fixed_time(), as_->run.date_text);
+    as_->run.program_name = "vork";
+    backend.register_reserved_words(*as_);
+    as_->symbols.narg_symbol = find_symbol(*as_, "NARG");
+    as_->run.pass = pass;
+    as_->input.stack.input_levels[0].name = "test.asm";
+}
+
+void TestAssembler::set_operand(std::string_view text) {
+    std::size_t n = std::min(text.size(), STATEMENT_BUFFER_SIZE);
+    std::memcpy(as_->stmt.operand_text, text.data(), n);
+    as_->stmt.operand_text[n] = '\0';
+    as_->stmt.operand_cursor = as_->stmt.operand_text;
+}
+
+bool TestAssembler::set_line(std::string_view text) {
+    std::size_t n = std::min(text.size(), STATEMENT_BUFFER_SIZE);
+    std::memcpy(as_->input.source_line, text.data(), n);
+    as_->input.source_line[n] = '\0';
+    as_->input.source_length = n;
+    return split_fields(*as_);
+}
+
+std::string TestAssembler::out() {
+    out_->flush();
+    return out_text_;
+}
+
+std::string TestAssembler::err() {
+    err_->flush();
+    return err_text_;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string make_temp_directory(const std::string& tag) {
+    std::string templ = std::string(VORK_BINARY_DIR) + "/test-tmp-" + tag + "-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return {};
+    return buf.data();
+}
+
+ProcessResult run_process(const std::string& command, const std::string& directory) {
+    ProcessResult r;
+    std::string out_path = directory + "/.stdout", err_path = directory + "/.stderr";
+    std::string full = "cd '" + directory + "' && " + command + " >'" + out_path + "' 2>'" + err_path + "'";
+    int raw = std::system(full.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    return r;
+}
