@@ -49,5 +49,18 @@ struct MacroState {
 };
 
 void dispatch_directive(Assembler& as, uint16_t handler_number);
+
+// Macro processor.
+void directive_macro(Assembler& as);  // MACRO, MACR
+void directive_endm(Assembler& as);
 void capture_line(Assembler& as);
 void expand_macro(Assembler& as);
+
+// Options, listing control and inclusion.
+void directive_opt(Assembler& as);
+void directive_page(Assembler& as);  // PAGE, PAG
+void directive_spc(Assembler& as);
+void directive_width(Assembler& as);
+void directive_ttl(Assembler& as);
+void directive_sttl(Assembler& as);
+void directive_include(Assembler& as);

@@ -1,5 +1,4 @@
-// PLACEHOLDER: a linear symbol table, a decimal-only evaluator and trivial sections so the
-// skeleton links; replaced by the real modules.
+// PLACEHOLDER: a linear symbol table so the skeleton links; replaced by the real one.
 #include <algorithm>
 #include <cstring>
 
@@ -48,27 +47,3 @@ const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
     return as.symbols.ordered;
 }
 
-bool evaluate_expression(Assembler& as) {
-    const char*& p = as.stmt.operand_cursor;
-    as.eval.last_expr = ExprValue{};
-    if (*p == '#') ++p;
-    if (*p < '0' || *p > '9') return false;
-    int32_t v = 0;
-    while (*p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
-    as.eval.last_expr.value = v;
-    return true;
-}
-
-void select_section(Assembler& as, int number, SymbolEntry* block) {
-    (void)block;
-    as.sections.section_counters[as.sections.current_section] = as.emit.location_counter;
-    as.sections.current_section = static_cast<uint16_t>(number & 15);
-    as.emit.location_counter = as.sections.section_counters[number & 15];
-}
-void directive_select_section(Assembler& as, int number) { select_section(as, number, nullptr); }
-void directive_section(Assembler& as) { (void)as; }
-void directive_comm(Assembler& as, bool uncomm) { (void)as, (void)uncomm; }
-void directive_xref(Assembler& as) { (void)as; }
-void directive_xdef(Assembler& as) { (void)as; }
-void directive_name(Assembler& as) { (void)as; }
-void directive_idnt(Assembler& as) { (void)as; }
