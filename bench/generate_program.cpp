@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         " ADDA 127,U",
     };
     constexpr int body_count = sizeof body / sizeof body[0];
-    char label[16];
+    char label[32];
     long label_number = 0;
     std::printf("* generated benchmark program\nCONST EQU $55\n");
     long written = 2;
