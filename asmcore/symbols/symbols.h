@@ -44,6 +44,7 @@ constexpr uint32_t RESERVED_DEFINED = SYM_RESERVED | SYM_DEFINED_PASS2 | SYM_DEF
 
 struct SymbolEntry {
     char name[SYMBOL_LENGTH + 1] = {};  // as written, cut to 16 characters
+    uint8_t name_length = 0;
     int32_t value = 0;
     uint32_t flags = 0;
     int32_t def_line = 0;       // line of the (last pass-2) definition; 0 while only referenced
@@ -51,7 +52,6 @@ struct SymbolEntry {
     std::vector<std::string> macro_body;  // body lines of a macro name
     SymbolEntry* block = nullptr;         // COMM/UNCOMM block the symbol was defined in
     std::vector<int32_t> references;      // referring lines, ascending, no repeats
-    uint8_t name_length = 0;
 };
 
 // One slot of the name index: the name's hash and the entry's position in `entries` plus 1
