@@ -1,6 +1,9 @@
 // The expression evaluator: terms in every radix, symbols, "*" and character constants, the
 // binary operators by precedence, relocation attributes and the fixed/unfixed decision.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "asmcore/driver/assembler.h"
 
@@ -23,13 +26,19 @@ constexpr int8_t NO_LINK = -1;
 constexpr int PAREN_NESTING_LIMIT = static_cast<int>(STATEMENT_BUFFER_SIZE);
 
 // One pending term with the operator that follows it, linked into a tree keyed on precedence.
+// The store is not cleared when an evaluation starts: an entry is written whole when its term
+// is stored, and only stored entries are read.
 struct TermEntry {
-    ExprValue value;
-    Op op = Op::end;
-    bool consumed = false;
-    int8_t higher = NO_LINK;
-    int8_t lower_or_equal = NO_LINK;
+    union {
+        ExprValue value;
+    };
+    Op op;
+    bool consumed;
+    int8_t higher;
+    int8_t lower_or_equal;
+    TermEntry() {}
 };
+static_assert(std::is_trivially_copy_assignable_v<ExprValue> && std::is_trivially_destructible_v<ExprValue>);
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -45,6 +54,14 @@ uint32_t read_digits(const char*& p, int radix) {
     uint32_t v = 0;
     for (int d; (d = digit_value(*p)) < radix; ++p) v = v * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
     return v;
+}
+
+// The characters an expression may end on: NUL and " ,:)\n\r\t]".
+bool ends_expression(char c) {
+    switch (c) {
+    case '\0': case ' ': case ',': case ':': case ')': case '\n': case '\r': case '\t': case ']': return true;
+    default: return false;
+    }
 }
 
 bool is_absolute(uint32_t flags) { return (flags & RELOCATION_ATTRIBUTES) == 0; }
@@ -154,9 +171,11 @@ ExprValue Evaluator::expression() {
         read_term(term);
         Op op = read_operator(p_, syntax_error);
         if (count < TERM_STORE_SIZE) {
-            store[count].value = term;
-            store[count].op = op;
-            ++count;
+            TermEntry& entry = store[count++];
+            entry.value = term;
+            entry.op = op;
+            entry.consumed = false;
+            entry.higher = entry.lower_or_equal = NO_LINK;
         } else {
             // The term is dropped, and with it the operator that joined it to the stored ones:
             // the value is that of the first twenty terms.
@@ -167,7 +186,7 @@ ExprValue Evaluator::expression() {
         if (op == Op::end) break;
     }
     --p_;
-    if (*p_ != '\0' && !char_in_set(*p_, " ,:)\n\r\t]")) report_error(as_, msg::improper_operand);
+    if (!ends_expression(*p_)) report_error(as_, msg::improper_operand);
     reduce(store, count);
     ExprValue result = store[0].value;
     if (unfixed(result)) as_.eval.expr_unfixed = true;
@@ -199,8 +218,10 @@ void Evaluator::read_term(ExprValue& term) {
     } else if (is_symbol_start(*p_)) {
         as_.eval.term_present = true;
         char name[SYMBOL_LENGTH + 1];
+        const char* start = p_;
         scan_symbol_name(p_, name);
-        SymbolEntry* sym = reference_symbol(as_, name);
+        std::size_t length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
+        SymbolEntry* sym = reference_symbol(as_, std::string_view(name, length));
         term.value = sym->value;
         term.flags = sym->flags;
         term.block = sym->block;
