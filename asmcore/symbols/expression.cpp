@@ -21,6 +21,9 @@ enum class Op : uint8_t {
 constexpr uint8_t precedence[] = {0, 8, 8, 8, 8, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 3, 2, 1};
 static_assert(sizeof(precedence) == static_cast<std::size_t>(Op::bit_or) + 1);
 
+static_assert(RELOCATION_ATTRIBUTES ==
+              (SECTION_MASK | SYM_EXTERNAL | SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK | SYM_IN_COMM | SYM_IN_UNCOMM));
+
 constexpr int8_t NO_LINK = -1;
 // "(" nests at most this deep; no operand of one statement can reach it.
 constexpr int PAREN_NESTING_LIMIT = static_cast<int>(STATEMENT_BUFFER_SIZE);
