@@ -229,9 +229,10 @@ void Evaluator::read_term(ExprValue& term) {
         term.flags = sym->flags;
         term.block = sym->block;
         term.symbol = sym;
-        if (as_.run.pass == 2 && !(sym->flags & SYM_DEFINED)) {
+        if (!(sym->flags & SYM_DEFINED)) {
+            // Not defined anywhere in pass 1. In pass 1 this is only a forward reference.
             report_error(as_, msg::symbol_undefined_pass2);
-            as_.eval.expr_unfixed = true;
+            if (as_.run.pass == 2) as_.eval.expr_unfixed = true;
         }
     } else {
         read_number_or_constant(term);
