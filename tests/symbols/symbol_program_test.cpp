@@ -95,6 +95,16 @@ TEST(SymbolProgram, ForwardAndBackwardReferencesKeepTheirLengths) {
     EXPECT_EQ(r.sym("FWD").flags, SYM_DEFINED | SYM_DEFINED_PASS2);
 }
 
+// Only the result's own symbol makes a value unfixed: "1+LATER" carries no symbol, so it is
+// fixed in pass 1 although LATER is not known yet, and in pass 2 as well.
+TEST(SymbolProgram, ForwardReferenceThatIsNotTheResultSymbol) {
+    ProgramRun r(
+        "         op 1+LATER\n"   // 1: one byte in both passes
+        "LATER    op LATER-1\n"); // 2: at 1
+    EXPECT_EQ(r.messages(), Messages{});
+    EXPECT_EQ(r.sym("LATER").value, 1);
+}
+
 TEST(SymbolProgram, UndefinedNameIsReportedInPass2Only) {
     ProgramRun r(
         "         op NOWHERE\n"
