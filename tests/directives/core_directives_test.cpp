@@ -1,0 +1,173 @@
+// The directive table and dispatcher, and the core directives ORG, EQU, SET, RMB, END, FAIL.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "targets/m6809/m6809.h"
+#include "tests/support/line_runner.h"
+
+namespace {
+
+bool has_message(const LineResult& r, const std::string& text) {
+    return r.messages.find(text) != std::string::npos;
+}
+
+// The directive vocabulary written out independently of the production table.
+TEST(DirectiveTable, HoldsEveryDirectiveWithItsHandlerNumber) {
+    const std::map<std::string, uint16_t> expected{
+        {"asct", 11}, {"bsct", 19},  {"bsz", 6},   {"comm", 20},   {"csct", 14},  {"dsct", 12},
+        {"else", 23}, {"end", 28},   {"endc", 24}, {"endif", 24},  {"endm", 27},  {"equ", 5},
+        {"fail", 32}, {"fcb", 1},    {"fcc", 3},   {"fdb", 2},     {"fill", 7},   {"idnt", 31},
+        {"if", 22},   {"ifc", 42},   {"ifeq", 36}, {"ifge", 39},   {"ifgt", 38},  {"ifle", 41},
+        {"iflt", 40}, {"ifnc", 43},  {"ifne", 37}, {"include", 16}, {"macr", 26}, {"macro", 26},
+        {"nam", 29},  {"name", 29},  {"opt", 8},   {"org", 4},     {"pag", 10},   {"page", 10},
+        {"psct", 13}, {"rmb", 0},    {"section", 15}, {"set", 34}, {"spc", 21},   {"sttl", 33},
+        {"ttl", 30},  {"uncomm", 35}, {"width", 25}, {"xdef", 18}, {"xref", 17},  {"zmb", 6},
+    };
+    ASSERT_EQ(directive_table.size(), expected.size());
+    auto it = expected.begin();
+    for (const OpcodeEntry& row : directive_table) {
+        EXPECT_EQ(row.mnemonic, it->first);
+        EXPECT_EQ(row.value, it->second) << it->first;
+        EXPECT_EQ(row.class_code, CLASS_DIRECTIVE) << it->first;
+        EXPECT_EQ(row.cycles, 0) << it->first;
+        ++it;
+    }
+    TestAssembler t(m6809_backend);
+    const OpcodeEntry* row = find_operation(t.as(), "EnDiF");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value, handler::endif);
+}
+
+TEST(Dispatcher, NumbersWithoutAHandlerAreFatal) {
+    for (uint16_t n : {uint16_t{9}, uint16_t{44}, uint16_t{45}, uint16_t{0xFFFF}}) {
+        TestAssembler t(m6809_backend);
+        try {
+            dispatch_directive(t.as(), n);
+            ADD_FAILURE() << "no fatal error for " << n;
+        } catch (const FatalError& e) {
+            EXPECT_STREQ(e.message, msg::pseudo_error);
+        }
+        EXPECT_EQ(t.out(), "Pseudo error");
+    }
+}
+
+TEST(Dispatcher, ClearsShowValueWhenAssemblingAndLeavesItWhenSkipping) {
+    TestAssembler t(m6809_backend);
+    t.set_line(" org 100");
+    t->stmt.show_value = true;
+    dispatch_statement(t.as());
+    EXPECT_FALSE(t->stmt.show_value);
+    EXPECT_EQ(t->emit.location_counter, 100);
+
+    // While skipping, ORG and FAIL are not run and show_value is not touched.
+    t->cond.assembling = false;
+    t->cond.if_mask = 1;
+    t->cond.if_depth = 1;
+    t.set_line(" org 200");
+    t->stmt.show_value = true;
+    dispatch_statement(t.as());
+    EXPECT_TRUE(t->stmt.show_value);
+    EXPECT_EQ(t->emit.location_counter, 100);
+    t.set_line(" fail never");
+    dispatch_statement(t.as());
+    EXPECT_EQ(t.out(), "");
+    EXPECT_EQ(t->diag.error_count, 0);
+}
+
+TEST(Org, LabelTakesTheCounterBeforeTheOrgAndTheLinePrintsNoAddress) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, "START org 256\n fcb 1\n org\n fcb 2");
+    EXPECT_EQ(find_symbol(t.as(), "START")->value, 0);
+    EXPECT_FALSE(lines[0].show_value);
+    EXPECT_EQ(lines[0].messages, "");  // no phasing error for the label
+    EXPECT_EQ(lines[1].line_address, 256);
+    EXPECT_TRUE(has_message(lines[2], "ERROR  - Label may NOT be forward referenced"));
+    // Without an operand the absolute counter stays where it was.
+    EXPECT_EQ(lines[3].line_address, 257);
+}
+
+TEST(Org, LeavesASectionWhoseCounterIsKeptForItsNextSelection) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, " bsct\n fcb 1,2\n org 4096\n fcb 3\n bsct\n fcb 4");
+    EXPECT_EQ(lines[3].line_address, 4096);
+    EXPECT_EQ(lines[5].line_address, 2);
+    EXPECT_TRUE(t->sections.relocatable_output);
+}
+
+TEST(Equ, GivesTheLabelItsValueAndTheLineItsAddressColumn) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, " org 16\nTEN equ 10\nHERE equ\n equ 5\nNEXT fcb 0");
+    SymbolEntry* ten = find_symbol(t.as(), "TEN");
+    ASSERT_NE(ten, nullptr);
+    EXPECT_EQ(ten->value, 10);
+    EXPECT_EQ(ten->flags & (SYM_EQUATE | SYM_REDEFINABLE), SYM_EQUATE);
+    EXPECT_TRUE(lines[1].show_value);
+    EXPECT_EQ(lines[1].line_address, 10);
+    EXPECT_EQ(lines[1].messages, "");
+
+    // No operand: the label keeps the location counter, and no phasing error follows.
+    EXPECT_EQ(find_symbol(t.as(), "HERE")->value, 16);
+    EXPECT_EQ(lines[2].messages,
+              "[test.asm      ] ***** 00003 (00000) ERROR  - Illegal Forward Reference\n");
+    EXPECT_TRUE(has_message(lines[3], "ERROR  - EQU requires label"));
+    EXPECT_EQ(find_symbol(t.as(), "NEXT")->value, 16);
+}
+
+TEST(Set, MayBeGivenAgainAndEachLineSetsTheNewValue) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, "N set 1\n fcb 0\nN set 2\n set 3");
+    SymbolEntry* n = find_symbol(t.as(), "N");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->value, 2);
+    EXPECT_EQ(n->flags & (SYM_EQUATE | SYM_REDEFINABLE), SYM_EQUATE | SYM_REDEFINABLE);
+    EXPECT_EQ(lines[0].messages + lines[2].messages, "");
+    EXPECT_EQ(lines[2].line_address, 2);
+    EXPECT_TRUE(has_message(lines[3], "ERROR  - SET requires label"));
+}
+
+TEST(Rmb, ReservesSpaceAndShowsTheBlockAddress) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, " org 256\nBUF rmb 4\n fcb 1\n rmb\n fcb 2");
+    EXPECT_TRUE(lines[1].show_value);
+    EXPECT_EQ(lines[1].line_address, 256);
+    EXPECT_EQ(find_symbol(t.as(), "BUF")->value, 256);
+    EXPECT_EQ(lines[2].line_address, 260);
+    EXPECT_TRUE(has_message(lines[3], "ERROR  - Undefined Operand during Pass One"));
+    EXPECT_EQ(lines[4].line_address, 261);
+}
+
+TEST(End, StopsThePassAndRecordsTheStartAddress) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, " fcb 1\n end 4660\n fcb 2\nLATE equ 1");
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(t->input.end_seen);
+    EXPECT_TRUE(t->directives.start_given);
+    EXPECT_EQ(t->directives.start_address, 4660);
+    EXPECT_EQ(find_symbol(t.as(), "LATE"), nullptr);
+}
+
+TEST(End, WithoutOperandKeepsTheStartFields) {
+    TestAssembler t(m6809_backend);
+    assemble_lines(t, " fcb 1\n end");
+    EXPECT_FALSE(t->directives.start_given);
+    EXPECT_EQ(t->directives.start_address, 0);
+    TestAssembler u(m6809_backend);
+    u->directives.start_address = 7;
+    u->directives.start_given = true;
+    u.set_line(" end   ; no address");
+    dispatch_statement(u.as());
+    EXPECT_EQ(u->directives.start_address, 7);
+    EXPECT_TRUE(u->input.end_seen);
+}
+
+TEST(Fail, ReportsItsOperandTextWithTheComment) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, " fail Table too big ; see above\n fail");
+    EXPECT_EQ(lines[0].messages,
+              "[test.asm      ] ***** 00001 (00000) ERROR  - Table too big ; see above\n");
+    EXPECT_EQ(lines[1].messages, "[test.asm      ] ***** 00002 (00001) ERROR  - \n");
+    EXPECT_EQ(t->diag.error_count, 2);
+}
+
+}  // namespace

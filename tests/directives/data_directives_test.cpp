@@ -1,0 +1,111 @@
+// FCB, FDB, FCC, BSZ/ZMB and FILL: bytes, counter movement and messages.
+#include <gtest/gtest.h>
+
+#include "targets/m6809/m6809.h"
+#include "tests/support/line_runner.h"
+
+namespace {
+
+struct DataCase {
+    const char* line;
+    const char* bytes;    // pass-2 line_code
+    const char* message;  // "" for none, else the text after "ERROR  - " or "Warning - "
+};
+
+void check_cases(const DataCase* begin, const DataCase* end) {
+    for (const DataCase* c = begin; c != end; ++c) {
+        TestAssembler t(m6809_backend);
+        auto lines = assemble_lines(t, c->line);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(hex_bytes(lines[0].bytes), c->bytes) << c->line;
+        EXPECT_TRUE(lines[0].show_value) << c->line;
+        if (*c->message == '\0') {
+            EXPECT_EQ(lines[0].messages, "") << c->line;
+        } else {
+            EXPECT_NE(lines[0].messages.find(std::string("- ") + c->message + "\n"), std::string::npos)
+                << c->line << ": " << lines[0].messages;
+        }
+        // Whatever happened, both passes moved the counter by the bytes emitted.
+        EXPECT_EQ(t->emit.location_counter, static_cast<int32_t>(lines[0].bytes.size())) << c->line;
+    }
+}
+
+TEST(DataDirectives, ByteAndWordLists) {
+    const DataCase cases[] = {
+        {" fcb 1,2,3", "01 02 03", ""},
+        {" fcb", "00", ""},
+        {" fcb 1,,2", "01 00 02", ""},
+        {" fcb 1, 2,  3 comment", "01 02 03", ""},
+        {" fcb 1 ,2", "01", ""},
+        {" fcb 256", "00", "Value truncated"},
+        {" fcb 255,#7", "FF 07", ""},
+        {" fdb 4660", "12 34", ""},
+        {" fdb", "00 00", ""},
+        {" fdb 1, 258", "00 01 01 02", ""},
+        {" FDB 1 ,2", "00 01", ""},
+    };
+    check_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(DataDirectives, Strings) {
+    const DataCase cases[] = {
+        {" fcc 'ABC'", "41 42 43", ""},
+        {" fcc /ABC/ text after", "41 42 43", ""},
+        {" fcc \"a'b\"", "61 27 62", ""},
+        {" fcc ''", "", ""},
+        {" fcc", "", ""},
+        {" fcc 'AB", "41 42", "Missing Delimiter"},
+        {" fcc 5,AB", "41 42 20 20 20", ""},
+        {" fcc 2,ABCD", "41 42", ""},
+        {" fcc 0,ABC", "", ""},
+        {" fcc 4,A B", "41 20 42 20", ""},
+        {" fcc 3,;x", "3B 78 20", ""},
+        {" fcc 3 AB", "", "Syntax error - Missing <,>"},
+        {" fcc 3", "", "Syntax error - Missing <,>"},
+    };
+    check_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(DataDirectives, Blocks) {
+    const DataCase cases[] = {
+        {" bsz 3", "00 00 00", ""},
+        {" zmb 2", "00 00", ""},
+        {" bsz 0", "", ""},
+        {" bsz", "", "Undefined Operand during Pass One"},
+        {" fill 170,3", "AA AA AA", ""},
+        {" fill 426, 2", "AA AA", ""},
+        {" fill 170", "", "Bad fill"},
+        {" fill 170 ,2", "", "Bad fill"},
+        {" fill 7,", "", ""},
+        {" fill ,2", "00 00", ""},
+    };
+    check_cases(std::begin(cases), std::end(cases));
+}
+
+// Counts beyond what the listing keeps, beyond the address space, and beyond the limit.
+TEST(DataDirectives, LargeCounts) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, " fill 1,100\n fcb 2");
+    EXPECT_EQ(lines[0].bytes.size(), static_cast<std::size_t>(LINE_CODE_SIZE));
+    EXPECT_EQ(lines[1].line_address, 100);
+
+    TestAssembler big(m6809_backend);
+    lines = assemble_lines(big, " fill 0,100000\n fcb 2");
+    // The counter wrapped past the 64K address space once at the end of the statement.
+    EXPECT_EQ(lines[0].messages, "[test.asm      ] ***** 00001 (00000) ERROR  - Program Counter EXCEEDED\n");
+    EXPECT_EQ(lines[1].line_address, 100000 - 65536);
+
+    const char* too_large[] = {" bsz 1048577", " fill 0,1048577", " fcc 1048577,X"};
+    for (const char* line : too_large) {
+        TestAssembler u(m6809_backend);
+        lines = assemble_lines(u, line);
+        EXPECT_NE(lines[0].messages.find("ERROR  - Count too large"), std::string::npos) << line;
+        EXPECT_EQ(u->emit.location_counter, 0) << line;
+    }
+    TestAssembler limit(m6809_backend);
+    lines = assemble_lines(limit, " bsz 1048576\n fcb 1");
+    EXPECT_EQ(lines[0].messages.find("Count too large"), std::string::npos);
+    EXPECT_EQ(lines[1].line_address, 1048576 - 65536);
+}
+
+}  // namespace
