@@ -126,6 +126,19 @@ TEST(Set, MayBeGivenAgainAndEachLineSetsTheNewValue) {
     EXPECT_TRUE(has_message(lines[3], "ERROR  - SET requires label"));
 }
 
+TEST(Equ, ALabelThatCouldNotBeEnteredOrIsReservedIsLeftAlone) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, "9LIVES equ 9\nPSCT equ 5\n_X set 4");
+    EXPECT_TRUE(has_message(lines[0], "ERROR  - Illegal Symbol Name"));
+    EXPECT_EQ(find_symbol(t.as(), "9LIVES"), nullptr);
+    // The section name keeps its value and its reserved meaning.
+    SymbolEntry* psct = find_symbol(t.as(), "PSCT");
+    ASSERT_NE(psct, nullptr);
+    EXPECT_EQ(psct->value, 4);
+    EXPECT_EQ(psct->flags & (SYM_RESERVED | SYM_SECTION_NAME | SYM_EQUATE), SYM_RESERVED | SYM_SECTION_NAME);
+    EXPECT_EQ(find_symbol(t.as(), "_X")->value, 4);
+}
+
 TEST(Rmb, ReservesSpaceAndShowsTheBlockAddress) {
     TestAssembler t(m6809_backend);
     auto lines = assemble_lines(t, " org 256\nBUF rmb 4\n fcb 1\n rmb\n fcb 2");

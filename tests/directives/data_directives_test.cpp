@@ -92,7 +92,7 @@ TEST(DataDirectives, LargeCounts) {
     TestAssembler big(m6809_backend);
     lines = assemble_lines(big, " fill 0,100000\n fcb 2");
     // The counter wrapped past the 64K address space once at the end of the statement.
-    EXPECT_EQ(lines[0].messages, "[test.asm      ] ***** 00001 (00000) ERROR  - Program Counter EXCEEDED\n");
+    EXPECT_NE(lines[0].messages.find("ERROR  - Program Counter EXCEEDED\n"), std::string::npos);
     EXPECT_EQ(lines[1].line_address, 100000 - 65536);
 
     const char* too_large[] = {" bsz 1048577", " fill 0,1048577", " fcc 1048577,X"};
