@@ -16,10 +16,6 @@ bool runs_while_skipping(uint16_t n) {
     }
 }
 
-// Section selection and linkage turn on the relocatable object format; the flag is never
-// cleared, and since these directives run in pass 1 too, the format is known before pass 2.
-void relocatable_on(Assembler& as) { as.sections.relocatable_output = true; }
-
 }  // namespace
 
 void dispatch_directive(Assembler& as, uint16_t n) {
@@ -51,17 +47,18 @@ void dispatch_directive(Assembler& as, uint16_t n) {
     case handler::end: directive_end(as); return;
     case handler::fail: directive_fail(as); return;
 
-    case handler::asct: directive_select_section(as, 0); relocatable_on(as); return;
-    case handler::bsct: directive_select_section(as, 1); relocatable_on(as); return;
-    case handler::csct: directive_select_section(as, 2); relocatable_on(as); return;
-    case handler::dsct: directive_select_section(as, 3); relocatable_on(as); return;
-    case handler::psct: directive_select_section(as, 4); relocatable_on(as); return;
-    case handler::section: relocatable_on(as); directive_section(as); return;
-    case handler::comm: relocatable_on(as); directive_comm(as, false); return;
-    case handler::uncomm: relocatable_on(as); directive_comm(as, true); return;
-    case handler::xref: relocatable_on(as); directive_xref(as); return;
-    case handler::xdef: relocatable_on(as); directive_xdef(as); return;
-    case handler::idnt: relocatable_on(as); directive_idnt(as); return;
+    // Section and linkage handlers also turn on the relocatable object format.
+    case handler::asct: directive_select_section(as, 0); return;
+    case handler::bsct: directive_select_section(as, 1); return;
+    case handler::csct: directive_select_section(as, 2); return;
+    case handler::dsct: directive_select_section(as, 3); return;
+    case handler::psct: directive_select_section(as, 4); return;
+    case handler::section: directive_section(as); return;
+    case handler::comm: directive_comm(as, false); return;
+    case handler::uncomm: directive_comm(as, true); return;
+    case handler::xref: directive_xref(as); return;
+    case handler::xdef: directive_xdef(as); return;
+    case handler::idnt: directive_idnt(as); return;
     case handler::name: directive_name(as); return;
 
     case handler::if_: case handler::ifeq: case handler::ifne: case handler::ifgt:

@@ -57,6 +57,9 @@ TEST(Conditionals, ConditionsChooseTheBranch) {
         {" ifgt 1\n fcb 1\n endc\n ifgt 0\n fcb 2\n endc", "01", ""},
         {" ifge 0\n fcb 1\n endc\n ifge\n fcb 2\n endc", "01", ""},
         {" iflt 0\n fcb 1\n endc\n ifle 0\n fcb 2\n endc\n ifle\n fcb 3\n endc", "02", ""},
+        // Values are signed.
+        {" ifgt -1\n fcb 1\n endc\n iflt -1\n fcb 2\n endc\n ifle $FFFFFFFF\n fcb 3\n endc", "02 03", ""},
+        {" if ON\n fcb 1\n endc\n if OFF\n fcb 2\n endc\nON equ 1\nOFF equ 0", "01", ""},
     };
     check_cases(std::begin(cases), std::end(cases));
 }
@@ -137,6 +140,8 @@ TEST(Conditionals, TheSkippingStateIgnoresEverythingButConditionals) {
         {" if 0\n bogus 1\n else\n fcb 1\n endif", "01", "2:Unrecognized Mnemonic"},
         // A label alone gives its message; a blank line gives none.
         {" if 0\nLONELY\n   \n endif", "", "2:Opcode REQUIRED"},
+        // A condition in a false block is still evaluated, with its messages.
+        {" if 0\n if NOWHERE\n endif\n endif", "", "2:Symbol Undefined on pass 2"},
     };
     check_cases(std::begin(cases), std::end(cases));
 

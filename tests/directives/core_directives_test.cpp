@@ -139,6 +139,30 @@ TEST(Equ, ALabelThatCouldNotBeEnteredOrIsReservedIsLeftAlone) {
     EXPECT_EQ(find_symbol(t.as(), "_X")->value, 4);
 }
 
+TEST(Equ, ValuesComeFromPassTwoAndCarryTheirSection) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, "FWD equ LATER+1\nLATER equ $20\n bsct\n rmb 2\nL fcb 0\nREL equ L+1\n"
+                                   "TWICE equ 1\nTWICE equ 2");
+    EXPECT_EQ(find_symbol(t.as(), "FWD")->value, 0x21);
+    EXPECT_EQ(lines[0].messages + lines[1].messages, "");
+    SymbolEntry* rel = find_symbol(t.as(), "REL");
+    EXPECT_EQ(rel->value, 3);
+    EXPECT_EQ(rel->flags & SECTION_MASK, 1u);
+    EXPECT_EQ(lines[5].line_section, 1);
+    // A second EQU of one name is a redefinition; the later value is stored.
+    EXPECT_EQ(lines[6].messages, "");
+    EXPECT_TRUE(has_message(lines[7], "ERROR  - Symbol Redefined"));
+    EXPECT_EQ(find_symbol(t.as(), "TWICE")->value, 2);
+}
+
+TEST(Set, TheNewValueMayUseTheOldOne) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, "N set 1\nN set N+1\n fcb N\nN set N+1\n fcb N");
+    EXPECT_EQ(hex_bytes(lines[2].bytes), "02");
+    EXPECT_EQ(hex_bytes(lines[4].bytes), "03");
+    EXPECT_EQ(t->diag.error_count + t->diag.warning_count, 0);
+}
+
 TEST(Rmb, ReservesSpaceAndShowsTheBlockAddress) {
     TestAssembler t(m6809_backend);
     auto lines = assemble_lines(t, " org 256\nBUF rmb 4\n fcb 1\n rmb\n fcb 2");
@@ -148,6 +172,25 @@ TEST(Rmb, ReservesSpaceAndShowsTheBlockAddress) {
     EXPECT_EQ(lines[2].line_address, 260);
     EXPECT_TRUE(has_message(lines[3], "ERROR  - Undefined Operand during Pass One"));
     EXPECT_EQ(lines[4].line_address, 261);
+}
+
+TEST(Rmb, ANegativeOperandMovesTheCounterBack) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, " org $100\n rmb -2\nL fcb 1");
+    EXPECT_EQ(find_symbol(t.as(), "L")->value, 0xFE);
+    EXPECT_EQ(lines[2].messages, "");
+}
+
+// RMB and ORG end the code record, even when ORG continues at the same address.
+TEST(CoreDirectives, RecordsBreakAtRmbAndOrgAndEndGivesTheTransferAddress) {
+    const std::string source = " org $100\n fcb 1,2\n rmb 4\n fcb 3\n org $107\n fcb 4\n end $1234\n fcb 5\n";
+    RunResult r = run_assembler_in_memory(m6809_backend, {"t.asm"}, {{"t.asm", source}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.files["t.s19"],
+              "S10501000102F6\n"
+              "S104010603F1\n"
+              "S104010704EF\n"
+              "S9031234B6\n");
 }
 
 TEST(End, StopsThePassAndRecordsTheStartAddress) {

@@ -43,6 +43,9 @@ TEST(DataDirectives, ByteAndWordLists) {
         {" fdb", "00 00", ""},
         {" fdb 1, 258", "00 01 01 02", ""},
         {" FDB 1 ,2", "00 01", ""},
+        {" fcb -1,$1FF", "FF FF", "Value truncated"},
+        {" fcb 'A,%101", "41 05", ""},
+        {" fdb $1234,-2", "12 34 FF FE", ""},
     };
     check_cases(std::begin(cases), std::end(cases));
 }
@@ -62,6 +65,8 @@ TEST(DataDirectives, Strings) {
         {" fcc 3,;x", "3B 78 20", ""},
         {" fcc 3 AB", "", "Syntax error - Missing <,>"},
         {" fcc 3", "", "Syntax error - Missing <,>"},
+        {" fcc $3,AB", "41 42 20", ""},
+        {" fcc -2,AB-", "32 2C 41 42", ""},  // "-" cannot start a count: it delimits
     };
     check_cases(std::begin(cases), std::end(cases));
 }
@@ -78,6 +83,12 @@ TEST(DataDirectives, Blocks) {
         {" fill 170 ,2", "", "Bad fill"},
         {" fill 7,", "", ""},
         {" fill ,2", "00 00", ""},
+        {" fill $AA,3", "AA AA AA", ""},
+        {" fill $1AA,2", "AA AA", ""},
+        // Negative counts emit nothing, in both passes.
+        {" bsz -1", "", "Negative count"},
+        {" zmb -32768", "", "Negative count"},
+        {" fill $FF,-2", "", "Negative count"},
     };
     check_cases(std::begin(cases), std::end(cases));
 }
@@ -106,6 +117,38 @@ TEST(DataDirectives, LargeCounts) {
     lines = assemble_lines(limit, " bsz 1048576\n fcb 1");
     EXPECT_EQ(lines[0].messages.find("Count too large"), std::string::npos);
     EXPECT_EQ(lines[1].line_address, 1048576 - 65536);
+}
+
+TEST(DataDirectives, CountsAndValuesFromSymbols) {
+    TestAssembler t(m6809_backend);
+    auto lines = assemble_lines(t, "LEN equ 3\n fcc LEN,AB\n fcb LATE,LEN\n bsz -LEN\nL fcb 0\nLATE equ 300");
+    lines.erase(lines.begin());
+    EXPECT_EQ(hex_bytes(lines[0].bytes), "41 42 20");
+    EXPECT_EQ(hex_bytes(lines[1].bytes), "2C 03");
+    EXPECT_NE(lines[1].messages.find("Warning - Value truncated"), std::string::npos);
+    EXPECT_NE(lines[2].messages.find("ERROR  - Negative count"), std::string::npos);
+    // The forward value gave the same length in both passes: no phasing error at L.
+    EXPECT_EQ(lines[3].messages, "");
+    EXPECT_EQ(lines[3].line_address, 5);
+}
+
+// The whole program: every byte reaches the object file, the listing shows five without -g.
+TEST(DataDirectives, ObjectFileAndListingOfLongStatements) {
+    const std::string source = " org $100\n fcb 1,2,3,4,5,6,7\n fill $E5,40\n end\n";
+    for (bool expanded : {false, true}) {
+        std::vector<std::string> args{"-l", "t.asm"};
+        if (expanded) args.insert(args.begin(), "-g");
+        RunResult r = run_assembler_in_memory(m6809_backend, args, {{"t.asm", source}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.files["t.s19"],
+                  "S123010001020304050607E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E5E562\n"
+                  "S1120120E5E5E5E5E5E5E5E5E5E5E5E5E5E5E561\n"
+                  "S9030000FC\n")
+            << expanded;
+        const std::string& listing = r.files["t.lst"];
+        EXPECT_NE(listing.find("0100 01 02 03 04 05"), std::string::npos);
+        EXPECT_EQ(listing.find("06 07") != std::string::npos, expanded) << listing;
+    }
 }
 
 }  // namespace
