@@ -50,6 +50,9 @@ void directive_equ(Assembler& as, bool redefinable) {
     }
     st.line_section = static_cast<uint16_t>(e.flags & SECTION_MASK);
     sym->flags = (sym->flags & EQU_KEPT_FLAGS) | e.flags | SYM_EQUATE | (redefinable ? SYM_REDEFINABLE : 0);
+    // The block link follows the value: a name equated to a block-relative value is relative
+    // to that block, wherever the EQU stands; any other value belongs to no block.
+    sym->block = (e.flags & (SYM_IN_COMM | SYM_IN_UNCOMM)) ? e.block : nullptr;
 }
 
 // RMB reserves space: the counter moves (back, for a negative operand) and the next byte

@@ -155,6 +155,20 @@ TEST(Equ, ValuesComeFromPassTwoAndCarryTheirSection) {
     EXPECT_EQ(find_symbol(t.as(), "TWICE")->value, 2);
 }
 
+TEST(Equ, ABlockRelativeValueTakesItsBlockAlong) {
+    TestAssembler t(m6809_backend);
+    assemble_lines(t, "BLK comm 1\nV rmb 2\nINSIDE equ 7\nW rmb 1\n asct\nOFF equ W+1");
+    SymbolEntry* blk = find_symbol(t.as(), "BLK");
+    SymbolEntry* off = find_symbol(t.as(), "OFF");
+    SymbolEntry* inside = find_symbol(t.as(), "INSIDE");
+    EXPECT_EQ(off->value, 3);
+    EXPECT_EQ(off->flags & (SYM_IN_COMM | SECTION_MASK), SYM_IN_COMM | 1u);
+    EXPECT_EQ(off->block, blk);
+    EXPECT_EQ(inside->flags & SYM_IN_COMM, 0u);
+    EXPECT_EQ(inside->block, nullptr);
+    EXPECT_EQ(t->diag.error_count, 0);
+}
+
 TEST(Set, TheNewValueMayUseTheOldOne) {
     TestAssembler t(m6809_backend);
     auto lines = assemble_lines(t, "N set 1\nN set N+1\n fcb N\nN set N+1\n fcb N");
