@@ -130,6 +130,14 @@ TEST(Conditionals, StringComparisons) {
     std::string line = " ifc " + a + "," + a + "\n fcb 1\n endc";
     TestAssembler t(m6809_backend);
     EXPECT_EQ(all_bytes(assemble_lines(t, line)), "01");
+
+    // The cursor ends after the second string and never passes the end of the field.
+    for (auto [text, read] : {std::pair{" ifc a,b c", 3}, std::pair{" ifnc abc", 3}, std::pair{" ifc x y", 3}}) {
+        TestAssembler u(m6809_backend);
+        u.set_line(text);
+        dispatch_statement(u.as());
+        EXPECT_EQ(u->stmt.operand_cursor - u->stmt.operand_text, read) << text;
+    }
 }
 
 TEST(Conditionals, TheSkippingStateIgnoresEverythingButConditionals) {

@@ -151,4 +151,25 @@ TEST(DataDirectives, ObjectFileAndListingOfLongStatements) {
     }
 }
 
+// Where the cursor stops tells the listing what was operand and what is comment. It never
+// passes the end of the operand field.
+TEST(DataDirectives, TheCursorStopsAfterTheOperand) {
+    const struct {
+        const char* line;
+        std::size_t read;
+    } cases[] = {
+        {" fcb 1", 1},        {" fcb 1,2 comment", 4}, {" fdb 2", 1},   {" fill 0,1", 3},
+        {" fill 0", 1},       {" fcc /AB/ x", 4},      {" fcc 'AB", 3}, {" fcc 2,ABC", 4},
+        {" bsz 2 zeros", 1},
+    };
+    for (const auto& c : cases) {
+        TestAssembler t(m6809_backend);
+        t.set_line(" fcc /A much longer operand than the next ones/");
+        dispatch_statement(t.as());
+        t.set_line(c.line);
+        dispatch_statement(t.as());
+        EXPECT_EQ(static_cast<std::size_t>(t->stmt.operand_cursor - t->stmt.operand_text), c.read) << c.line;
+    }
+}
+
 }  // namespace
