@@ -1,6 +1,8 @@
 // FCB, FDB, FCC, BSZ/ZMB and FILL: bytes, counter movement and messages.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "targets/m6809/m6809.h"
 #include "tests/support/line_runner.h"
 
@@ -169,6 +171,24 @@ TEST(DataDirectives, TheCursorStopsAfterTheOperand) {
         t.set_line(c.line);
         dispatch_statement(t.as());
         EXPECT_EQ(static_cast<std::size_t>(t->stmt.operand_cursor - t->stmt.operand_text), c.read) << c.line;
+    }
+}
+
+// Mangled operands never crash a data directive, and both passes give it the same length:
+// the label after it shows no phasing error.
+TEST(DataDirectives, MangledOperandsKeepBothPassesInStep) {
+    const char* directives[] = {"fcb", "fdb", "fcc", "bsz", "zmb", "fill", "rmb"};
+    const std::string alphabet = "0129$%@,,'\"/ ;-+*()ABxz_.#";
+    std::mt19937 random(1234);
+    for (int i = 0; i < 1500; ++i) {
+        std::string operand;
+        std::size_t length = random() % 24;
+        for (std::size_t k = 0; k < length; ++k) operand += alphabet[random() % alphabet.size()];
+        std::string source = std::string(" ") + directives[i % 7] + " " + operand + "\nAFTER fcb 0";
+        TestAssembler t(m6809_backend);
+        auto lines = assemble_lines(t, source);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1].messages.find("Phasing Error"), std::string::npos) << source;
     }
 }
 
