@@ -68,6 +68,7 @@ inline constexpr const char* missing_delimiter = "Missing Delimiter";
 inline constexpr const char* missing_comma_count = "Syntax error - Missing <,>";
 inline constexpr const char* bad_fill = "Bad fill";
 inline constexpr const char* negative_count = "Negative count";
+inline constexpr const char* count_too_large = "Count too large";
 
 // Conditional assembly
 inline constexpr const char* max_if_nesting = "Maximum IF nesting exceeded";
