@@ -72,9 +72,10 @@ void format_date_text(const std::tm& t, char (&out)[25]) {
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     int wday = (t.tm_wday >= 0 && t.tm_wday < 7) ? t.tm_wday : 0;
     int mon = (t.tm_mon >= 0 && t.tm_mon < 12) ? t.tm_mon : 0;
-    std::snprintf(out, sizeof out, "%s %s %02d %02d:%02d:%02d %04d", days[wday], months[mon],
-                  t.tm_mday % 100, t.tm_hour % 100, t.tm_min % 100, t.tm_sec % 100,
-                  (t.tm_year + 1900) % 10000);
+    auto digits = [](int v, unsigned modulus) { return static_cast<unsigned>(v) % modulus; };
+    std::snprintf(out, sizeof out, "%s %s %02u %02u:%02u:%02u %04u", days[wday], months[mon],
+                  digits(t.tm_mday, 100), digits(t.tm_hour, 100), digits(t.tm_min, 100), digits(t.tm_sec, 100),
+                  digits(t.tm_year + 1900, 10000));
 }
 
 std::string cut_output_base(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "asmcore/driver/io.h"
 
@@ -59,6 +60,9 @@ void write_s9_record(Assembler& as);
 
 // Relocatable object records.
 void write_r2_record(Assembler& as, uint8_t type, uint8_t subtype, std::span<const uint8_t> payload);
+// A record whose payload is one 0-terminated text (module name, identification, date), the
+// text cut so that the record length still fits its byte.
+void write_text_record(Assembler& as, uint8_t type, uint8_t subtype, std::string_view text);
 void write_relocatable_code(Assembler& as, const CodeRecord& record);  // code + tag records
 void write_reference_record(Assembler& as, bool word, uint16_t addend);  // from last_expr
 void write_object_header(Assembler& as);

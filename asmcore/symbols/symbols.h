@@ -51,22 +51,36 @@ struct SymbolEntry {
     std::vector<std::string> macro_body;  // body lines of a macro name
     SymbolEntry* block = nullptr;         // COMM/UNCOMM block the symbol was defined in
     std::vector<int32_t> references;      // referring lines, ascending, no repeats
+    uint8_t name_length = 0;
 };
 
-// Owned by symbol_table.cpp. Entries never move and are never removed.
+// One slot of the name index: the name's hash and the entry's position in `entries` plus 1
+// (0 marks an empty slot).
+struct SymbolSlot {
+    uint32_t hash = 0;
+    uint32_t entry = 0;
+};
+
+// Owned by symbol_table.cpp. Entries never move and are never removed. Lookups go through an
+// open-addressing hash index (linear probing, at most half full), so the cost of a lookup does
+// not depend on the order in which names were defined. The ascending walk is a sorted vector of
+// entry pointers, brought up to date on demand by sorting the entries added since the last walk
+// and merging them in.
 struct SymbolState {
     std::deque<SymbolEntry> entries;
-    // Open-addressing hash index over `entries` (indices + 1; 0 is an empty slot).
-    std::vector<uint32_t> index;
-    // Entries in ascending byte order of names, rebuilt on demand after insertions.
+    std::vector<SymbolSlot> index;
     std::vector<SymbolEntry*> ordered;
-    bool ordered_valid = false;
     SymbolEntry* narg_symbol = nullptr;
 };
 
 // Defines or redefines a name (pass rules inside). False when the definition is refused.
 bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t flags, int32_t line);
+// The entry of a name (cut to 16 characters, compared byte by byte), or null.
 SymbolEntry* find_symbol(Assembler& as, std::string_view name);
+// A symbol term of an expression: a known name gets a reference from the current line, an
+// unknown one is entered as an undefined symbol (value 0, flags 0, the current line as its
+// first reference). The name must start with a symbol start character.
+SymbolEntry* reference_symbol(Assembler& as, std::string_view name);
 // Records a reference from the current line (pass 2 only).
 void add_reference(Assembler& as, SymbolEntry& entry);
 // ASCT..PSCT and NARG.

@@ -1,0 +1,228 @@
+// The paginated listing: line ends with page accounting, page headings, and the listing line
+// of a statement with its number, address, code, cycles, relocation and rebuilt source columns.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "asmcore/driver/assembler.h"
+#include "asmcore/output/text_format.h"
+
+namespace {
+
+constexpr char FORM_FEED = 12;
+constexpr int LISTED_CODE_BYTES = 5;     // code bytes on the statement line without -g
+constexpr int CONTINUATION_BYTES = 4;    // code bytes per -g continuation line
+constexpr std::size_t CONTINUATION_INDENT = 12;
+constexpr std::size_t PAGE_FIELD_WIDTH = 11;  // " Page 0001" and the position after it
+
+// Source column offsets from the start P of the source part.
+constexpr std::size_t OPERATION_COLUMN = 17;
+constexpr std::size_t OPERAND_COLUMN = 28;
+constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand column
+
+// One listing line under construction. Every write is bounded by the capacity, which is
+// above any width the listing can be set to, so a line is never written past its buffer
+// whatever the source text; the cut at the listing width comes when the line is written.
+class ListingLine {
+public:
+    static constexpr std::size_t CAPACITY = 1024;
+
+    void clear() { length_ = 0; }
+    std::size_t length() const { return length_; }
+    void put(char c) {
+        if (length_ < CAPACITY) text_[length_++] = c;
+    }
+    void append(const char* s, std::size_t n) {
+        n = std::min(n, CAPACITY - length_);
+        std::memcpy(text_ + length_, s, n);
+        length_ += n;
+    }
+    void spaces(std::size_t n) { pad_to(length_ + n); }
+    void pad_to(std::size_t column) {
+        column = std::min(column, CAPACITY);
+        if (column > length_) {
+            std::memset(text_ + length_, ' ', column - length_);
+            length_ = column;
+        }
+    }
+    void place(std::size_t column, const char* s, std::size_t n) {
+        pad_to(column);
+        append(s, n);
+    }
+    void hex(uint32_t v, int min_digits) {
+        char digits[8];
+        append(digits, format_hex(digits, v, min_digits));
+    }
+    void decimal(int32_t v, int min_digits) {
+        char digits[24];
+        append(digits, format_decimal(digits, v, std::min(min_digits, 12)));
+    }
+    void byte(uint8_t b) {
+        char digits[3] = {' '};
+        put_hex_byte(digits + 1, b);
+        append(digits, 3);
+    }
+    // Writes the line cut at the listing width, then ends it.
+    void write_line(Assembler& as) const {
+        int32_t width = as.listing.listing_width;
+        std::size_t cut = width < 0 ? 0 : std::min(length_, static_cast<std::size_t>(width));
+        as.listing.listing_stream->write(text_, cut);
+        listing_newline(as);
+    }
+
+private:
+    char text_[CAPACITY];
+    std::size_t length_ = 0;
+};
+
+// The statement's source text rebuilt in columns from its fields, from position p on.
+void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
+    const StatementState& st = as.stmt;
+    std::size_t label_length = strnlen(st.label_field, SYMBOL_LENGTH);
+    std::size_t operation_length = std::strlen(st.opcode_field);
+    const char* text = st.operand_text;
+    std::size_t text_length = std::strlen(text);
+
+    line.place(p, st.label_field, label_length);
+    line.place(p + OPERATION_COLUMN, st.opcode_field, operation_length);
+    const std::size_t operand_column = std::max(p + OPERAND_COLUMN, p + OPERATION_COLUMN + operation_length + 1);
+
+    // How far the handler read into the operand field, kept within the field.
+    auto cursor_at = reinterpret_cast<std::uintptr_t>(st.operand_cursor);
+    auto text_at = reinterpret_cast<std::uintptr_t>(text);
+    std::size_t read = 0;
+    if (cursor_at > text_at) read = std::min(static_cast<std::size_t>(cursor_at - text_at), text_length);
+
+    if (as.macros.defining_macro || !as.cond.assembling) {
+        line.place(operand_column, text, text_length);
+    } else if (read == 0) {
+        // Nothing was read as operand: the whole field is comment.
+        if (text_length > 0) line.place(operand_column + COMMENT_OFFSET, text, text_length);
+    } else {
+        line.place(operand_column, text, read);
+        const char* rest = skip_blanks(text + read);
+        std::size_t rest_length = text_length - static_cast<std::size_t>(rest - text);
+        if (rest_length > 0)
+            line.place(std::max(operand_column + COMMENT_OFFSET, operand_column + read + 1), rest, rest_length);
+    }
+    line.pad_to(operand_column + COMMENT_OFFSET);
+}
+
+}  // namespace
+
+void listing_newline(Assembler& as) {
+    as.listing.listing_stream->put('\n');
+    check_page(as);
+    ++as.listing.page_line;
+}
+
+void check_page(Assembler& as) {
+    if (as.listing.page_line > as.listing.page_length) page_header(as);
+}
+
+void page_header(Assembler& as) {
+    ListingState& lst = as.listing;
+    as.stmt.suppress_listing = true;
+    if (as.run.pass == 2 && lst.listing_on && as.opt.opt_listing) {
+        OutputSink& out = *lst.listing_stream;
+        if (lst.page_number > 1) out.put(FORM_FEED);
+
+        // The heading text, padded with spaces; the page field is written over it so that
+        // it ends one position before the listing width.
+        constexpr std::size_t HEADING_CAPACITY = ListingLine::CAPACITY + 64;
+        char heading[HEADING_CAPACITY];
+        int n = std::snprintf(heading, sizeof heading, "Macro Cross Assembler %.*s (%1d.%1d%d) - %s",
+                              static_cast<int>(as.backend->identity.size()), as.backend->identity.data(),
+                              VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE, as.run.date_text);
+        std::size_t heading_length = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof heading - 1);
+        std::size_t width = lst.listing_width < 0 ? 0 : static_cast<std::size_t>(lst.listing_width);
+        std::size_t page_at = std::min(width > PAGE_FIELD_WIDTH ? width - PAGE_FIELD_WIDTH : 0, ListingLine::CAPACITY);
+        if (page_at > heading_length) std::memset(heading + heading_length, ' ', page_at - heading_length);
+        int m = std::snprintf(heading + page_at, sizeof heading - page_at, " Page %04d", lst.page_number);
+        std::size_t line_length = page_at + (m < 0 ? 0 : std::min(static_cast<std::size_t>(m), sizeof heading - page_at - 1));
+        out.write(heading, line_length);
+        out.put('\n');
+        ++lst.page_number;
+
+        out.put(' ');
+        out.write(lst.title);
+        out.write("\n ", 2);
+        out.write(lst.subtitle);
+        out.write("\n\n", 2);
+    }
+    lst.page_line = 9;
+}
+
+void list_statement(Assembler& as) {
+    const StatementState& st = as.stmt;
+    const EmitterState& emit = as.emit;
+    if (as.input.stack.expanding_macro && !as.opt.opt_macro_expansion && !st.force_listing) return;
+    check_page(as);
+
+    ListingLine line;
+    line.decimal(as.input.line_number, 5);
+    line.put(' ');
+
+    const int code_count = std::clamp(emit.line_code_count, 0, LINE_CODE_SIZE);
+    const bool shows_address = code_count > 0 || st.show_value;
+    const bool relocatable = as.sections.relocatable_output;
+    if (shows_address) {
+        if (relocatable) {
+            line.hex(st.line_section, 1);
+            line.put(' ');
+        } else {
+            line.spaces(2);
+        }
+        line.hex(static_cast<uint32_t>(st.line_address), 4);
+    } else {
+        line.spaces(6);
+    }
+
+    for (int i = 0; i < LISTED_CODE_BYTES; ++i) {
+        if (i < code_count)
+            line.byte(emit.line_code[i]);
+        else
+            line.spaces(3);
+    }
+    line.spaces(2);
+
+    if (as.opt.opt_cycles) {
+        if (st.line_cycles != 0) {
+            line.put('[');
+            if (st.line_cycles >= 0 && st.line_cycles <= 9) line.put(' ');
+            line.decimal(st.line_cycles, 0);
+            line.append(" ] ", 3);
+        } else {
+            line.spaces(7);
+        }
+    }
+
+    if (shows_address && relocatable) {
+        line.hex(as.eval.last_expr.flags & SECTION_MASK, 1);
+        line.put(' ');
+    } else {
+        line.spaces(2);
+    }
+
+    const char* source = as.input.source_line;
+    if (source[0] == '*')
+        line.append(source, strnlen(source, sizeof as.input.source_line));
+    else if (!is_line_end(source[0]))
+        place_source_fields(as, line, line.length());
+
+    // -g: the bytes after the fifth, four to a continuation line under the code column.
+    // Bytes 5 to 7 open the first continuation line, so the cut at the listing width
+    // never hides a code byte.
+    if (as.opt.opt_expanded_constants) {
+        for (int i = LISTED_CODE_BYTES; i < code_count; ++i) {
+            if (i == LISTED_CODE_BYTES || i % CONTINUATION_BYTES == 0) {
+                line.write_line(as);
+                line.clear();
+                line.spaces(CONTINUATION_INDENT);
+            }
+            line.byte(emit.line_code[i]);
+        }
+    }
+    line.write_line(as);
+}

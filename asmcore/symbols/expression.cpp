@@ -1,0 +1,429 @@
+// The expression evaluator: terms in every radix, symbols, "*" and character constants, the
+// binary operators by precedence, relocation attributes and the fixed/unfixed decision.
+#include <cstring>
+
+#include "asmcore/driver/assembler.h"
+
+namespace {
+
+enum class Op : uint8_t {
+    end, mul, div, mod, power, add, sub, shl, shr, rol, ror,
+    lt, le, gt, ge, eq, ne, bit_and, bit_xor, bit_or,
+};
+
+// Precedence of each operator, indexed by Op. Higher binds tighter; equal ones go left to right.
+//   8  *  /  %  !^        5  <  <=  >  >=       2  ^  !X
+//   7  +  -               4  ==  =  !=          1  |  !+
+//   6  <<  >>  !<  !>  !L  !R                   3  &  !.       0  end
+constexpr uint8_t precedence[] = {0, 8, 8, 8, 8, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 3, 2, 1};
+static_assert(sizeof(precedence) == static_cast<std::size_t>(Op::bit_or) + 1);
+
+constexpr int8_t NO_LINK = -1;
+// "(" nests at most this deep; no operand of one statement can reach it.
+constexpr int PAREN_NESTING_LIMIT = static_cast<int>(STATEMENT_BUFFER_SIZE);
+
+// One pending term with the operator that follows it, linked into a tree keyed on precedence.
+struct TermEntry {
+    ExprValue value;
+    Op op = Op::end;
+    bool consumed = false;
+    int8_t higher = NO_LINK;
+    int8_t lower_or_equal = NO_LINK;
+};
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// Reads digits of `radix` at p; the value wraps modulo 2^32.
+uint32_t read_digits(const char*& p, int radix) {
+    uint32_t v = 0;
+    for (int d; (d = digit_value(*p)) < radix; ++p) v = v * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
+    return v;
+}
+
+bool is_absolute(uint32_t flags) { return (flags & RELOCATION_ATTRIBUTES) == 0; }
+
+// Reads the operator at p. A one-character operator leaves p on it, a two-character one on its
+// second character; no operator gives "end" with p unmoved. A lone "=" and a "!" that forms no
+// operator set syntax_error.
+Op read_operator(const char*& p, bool& syntax_error) {
+    switch (*p) {
+    case '*': return Op::mul;
+    case '/': return Op::div;
+    case '%': return Op::mod;
+    case '+': return Op::add;
+    case '-': return Op::sub;
+    case '&': return Op::bit_and;
+    case '^': return Op::bit_xor;
+    case '|': return Op::bit_or;
+    case '<':
+        if (p[1] == '=') return ++p, Op::le;
+        if (p[1] == '<') return ++p, Op::shl;
+        return Op::lt;
+    case '>':
+        if (p[1] == '=') return ++p, Op::ge;
+        if (p[1] == '>') return ++p, Op::shr;
+        return Op::gt;
+    case '=':
+        if (p[1] == '=') return ++p, Op::eq;
+        syntax_error = true;
+        return Op::eq;
+    case '!': {
+        Op op;
+        switch (p[1]) {
+        case '^': op = Op::power; break;
+        case '<': op = Op::shl; break;
+        case '>': op = Op::shr; break;
+        case 'L': case 'l': op = Op::rol; break;
+        case 'R': case 'r': op = Op::ror; break;
+        case '=': op = Op::ne; break;
+        case '.': op = Op::bit_and; break;
+        case 'X': case 'x': op = Op::bit_xor; break;
+        case '+': op = Op::bit_or; break;
+        default: syntax_error = true; return Op::end;
+        }
+        ++p;
+        return op;
+    }
+    default: return Op::end;
+    }
+}
+
+// L to the power R for R > 0, by repeated squaring modulo 2^32. Where the true power fits in
+// 32 bits this is that power; beyond, it wraps like a chain of multiplications.
+uint32_t integer_power(uint32_t base, uint32_t exponent) {
+    uint32_t result = 1;
+    for (; exponent; exponent >>= 1, base *= base)
+        if (exponent & 1) result *= base;
+    return result;
+}
+
+// The power operator. 0 as exponent gives 1. A negative exponent gives 1/L^-R truncated toward
+// zero: 1 for L = 1, +1 or -1 for L = -1, and 0 otherwise, 0 to a negative power (which has no
+// finite value) included.
+int32_t power(int32_t l, int32_t r) {
+    if (r == 0) return 1;
+    if (r > 0) return static_cast<int32_t>(integer_power(static_cast<uint32_t>(l), static_cast<uint32_t>(r)));
+    if (l == 1) return 1;
+    if (l == -1) return (r & 1) ? -1 : 1;
+    return 0;
+}
+
+// One rotation step within 16 bits.
+uint32_t rotate_left_16(uint32_t v) { return ((v & 0x7FFF) << 1) | ((v >> 15) & 1); }
+uint32_t rotate_right_16(uint32_t v) { return ((v >> 1) & 0x7FFF) | ((v & 1) << 15); }
+
+// R single steps; after the first the value is 16 bits wide and repeats every 16 steps.
+uint32_t rotate(uint32_t v, int32_t steps, uint32_t (*step)(uint32_t)) {
+    if (steps <= 0) return v;
+    v = step(v);
+    for (int32_t n = (steps - 1) % 16; n > 0; --n) v = step(v);
+    return v;
+}
+
+class Evaluator {
+public:
+    explicit Evaluator(Assembler& as) : as_(as), p_(as.stmt.operand_cursor) {}
+    ExprValue expression();
+
+private:
+    void read_term(ExprValue& term);
+    void read_number_or_constant(ExprValue& term);
+    void apply(ExprValue& l, Op op, const ExprValue& r);
+    void reduce(TermEntry* store, int count);
+    bool unfixed(const ExprValue& r) const;
+
+    Assembler& as_;
+    const char*& p_;
+};
+
+// One expression, or the inside of a parenthesised one.
+ExprValue Evaluator::expression() {
+    as_.eval.expr_unfixed = false;
+    bool syntax_error = false;
+    TermEntry store[TERM_STORE_SIZE];
+    int count = 0;
+    for (;;) {
+        ExprValue term;
+        read_term(term);
+        Op op = read_operator(p_, syntax_error);
+        if (count < TERM_STORE_SIZE) {
+            store[count].value = term;
+            store[count].op = op;
+            ++count;
+        } else {
+            // The term is dropped, and with it the operator that joined it to the stored ones:
+            // the value is that of the first twenty terms.
+            report_error(as_, msg::expression_too_large);
+            store[count - 1].op = Op::end;
+        }
+        ++p_;
+        if (op == Op::end) break;
+    }
+    --p_;
+    if (*p_ != '\0' && !char_in_set(*p_, " ,:)\n\r\t]")) report_error(as_, msg::improper_operand);
+    reduce(store, count);
+    ExprValue result = store[0].value;
+    if (unfixed(result)) as_.eval.expr_unfixed = true;
+    if (syntax_error) report_error(as_, msg::illegal_expression);
+    return result;
+}
+
+void Evaluator::read_term(ExprValue& term) {
+    while (*p_ == '#') ++p_;
+    char prefix = 0;
+    if (*p_ == '!' || *p_ == '-' || *p_ == '~') prefix = *p_++;
+
+    if (*p_ == '(') {
+        as_.eval.term_present = true;
+        if (as_.eval.paren_depth >= PAREN_NESTING_LIMIT) {
+            // Deeper nesting than any statement can hold: refused, and the "(" stays unread.
+            report_error(as_, msg::expression_too_large);
+        } else {
+            ++p_;
+            ++as_.eval.paren_depth;
+            term.value = expression().value;
+            if (*p_ == ')') {
+                ++p_;
+                --as_.eval.paren_depth;
+            } else {
+                report_error(as_, msg::unbalanced_ending_parens);
+            }
+        }
+    } else if (is_symbol_start(*p_)) {
+        as_.eval.term_present = true;
+        char name[SYMBOL_LENGTH + 1];
+        scan_symbol_name(p_, name);
+        SymbolEntry* sym = reference_symbol(as_, name);
+        term.value = sym->value;
+        term.flags = sym->flags;
+        term.block = sym->block;
+        term.symbol = sym;
+        if (as_.run.pass == 2 && !(sym->flags & SYM_DEFINED)) {
+            report_error(as_, msg::symbol_undefined_pass2);
+            as_.eval.expr_unfixed = true;
+        }
+    } else {
+        read_number_or_constant(term);
+    }
+
+    uint32_t v = static_cast<uint32_t>(term.value);
+    if (prefix == '!') v = (v == 0);
+    if (prefix == '~') v = ~v;
+    if (prefix == '-') v = 0u - v;
+    term.value = static_cast<int32_t>(v);
+    term.absolute = is_absolute(term.flags);
+}
+
+// Numbers are tried in a fixed order: "@", octal suffix, "0x", "$", hex suffix, "%", binary
+// suffix, decimal. Suffixes are found from two runs measured ahead: the hex run (hex digits and
+// x) and the binary run, each with the character after it.
+void Evaluator::read_number_or_constant(ExprValue& term) {
+    const char* q = p_;
+    while (is_hex_digit(*q) || *q == 'x' || *q == 'X') ++q;
+    char after_hex = q != p_ ? *q : '\0';
+    q = p_;
+    while (*q == '0' || *q == '1') ++q;
+    char after_binary = q != p_ ? *q : '\0';
+
+    uint32_t v = 0;
+    char c = *p_;
+    if (c == '@') {
+        ++p_;
+        v = read_digits(p_, 8);
+    } else if (after_hex == 'o' || after_hex == 'O') {
+        v = read_digits(p_, 8);
+        ++p_;
+    } else if (c == '0' && (p_[1] == 'x' || p_[1] == 'X')) {
+        p_ += 2;
+        v = read_digits(p_, 16);
+    } else if (c == '$') {
+        ++p_;
+        v = read_digits(p_, 16);
+    } else if (after_hex == 'h' || after_hex == 'H') {
+        v = read_digits(p_, 16);
+        ++p_;
+    } else if (c == '%') {
+        ++p_;
+        v = read_digits(p_, 2);
+    } else if (after_binary == 'b' || after_binary == 'B') {
+        v = read_digits(p_, 2);
+        ++p_;
+    } else if (c >= '0' && c <= '9') {
+        v = read_digits(p_, 10);
+    } else if (c == '*') {
+        ++p_;
+        v = static_cast<uint32_t>(as_.stmt.line_address);
+        term.flags = as_.stmt.line_section & SECTION_MASK;
+        if (as_.sections.in_block) {
+            term.flags |= as_.sections.block_is_uncomm ? SYM_IN_UNCOMM : SYM_IN_COMM;
+            term.block = as_.sections.current_block;
+        }
+    } else if (c == '\'') {
+        ++p_;
+        // No closing quote: the character itself is the constant.
+        if (*p_ != '\0') v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p_++)));
+    } else {
+        return;
+    }
+    as_.eval.term_present = true;
+    term.value = static_cast<int32_t>(v);
+}
+
+// Applies a binary operator to L (the result replaces L). Addition needs one absolute operand,
+// subtraction allows the difference of two addresses of one section (a plain number) and any
+// value minus an absolute one, every other operator wants both operands absolute. All
+// arithmetic is modulo 2^32.
+void Evaluator::apply(ExprValue& l, Op op, const ExprValue& r) {
+    uint32_t l_section = l.flags & SECTION_MASK, r_section = r.flags & SECTION_MASK;
+    if (as_.sections.relocatable_output) {
+        if ((l.flags & SYM_EXTERNAL) && (r.flags & SYM_EXTERNAL)) report_error(as_, msg::multiple_externals);
+        if (l_section && r_section && (l_section != r_section || ((l.flags | r.flags) & SYM_EXTERNAL)))
+            report_error(as_, msg::section_conflict);
+    }
+    uint32_t a = static_cast<uint32_t>(l.value), b = static_cast<uint32_t>(r.value);
+
+    if (op == Op::add) {
+        if (!l.absolute && !r.absolute) {
+            report_error(as_, msg::illegal_expression_attr);
+            return;
+        }
+        if (l.absolute && !r.absolute) {
+            uint32_t l_flags = l.flags;
+            l = r;
+            l.flags |= l_flags;
+        }
+        l.value = static_cast<int32_t>(a + b);
+        return;
+    }
+    if (op == Op::sub) {
+        ExprValue right = r;
+        if (l_section != 0 && l_section == r_section && l.block == r.block) {
+            l.flags &= SYM_DEFINED | SYM_DEFINED_PASS2;
+            right.flags &= SYM_DEFINED | SYM_DEFINED_PASS2;
+            l.absolute = right.absolute = true;
+        }
+        if (!right.absolute && (l.flags & SECTION_MASK) != (right.flags & SECTION_MASK)) {
+            report_error(as_, msg::illegal_expression_attr);
+            return;
+        }
+        l.value = static_cast<int32_t>(a - b);
+        return;
+    }
+    if (!l.absolute || !r.absolute) {
+        report_error(as_, msg::illegal_expression_attr);
+        return;
+    }
+
+    int32_t sl = l.value, sr = r.value;
+    uint32_t v = 0;
+    switch (op) {
+    case Op::mul: v = a * b; break;
+    case Op::div:
+    case Op::mod:
+        if (sr == 0) {
+            report_error(as_, msg::divide_by_zero);
+            v = 0;
+        } else if (sr == -1) {
+            // Also covers the most negative value, whose quotient wraps to itself.
+            v = op == Op::div ? 0u - a : 0;
+        } else {
+            v = static_cast<uint32_t>(op == Op::div ? sl / sr : sl % sr);
+        }
+        break;
+    case Op::power: v = static_cast<uint32_t>(power(sl, sr)); break;
+    case Op::shl: v = a << (b & 31); break;
+    case Op::shr: v = static_cast<uint32_t>(sl >> (b & 31)); break;
+    case Op::rol: v = rotate(a, sr, rotate_left_16); break;
+    case Op::ror: v = rotate(a, sr, rotate_right_16); break;
+    case Op::lt: v = sl < sr; break;
+    case Op::le: v = sl <= sr; break;
+    case Op::gt: v = sl > sr; break;
+    case Op::ge: v = sl >= sr; break;
+    case Op::eq: v = sl == sr; break;
+    case Op::ne: v = sl != sr; break;
+    case Op::bit_and: v = a & b; break;
+    case Op::bit_xor: v = a ^ b; break;
+    case Op::bit_or: v = a | b; break;
+    case Op::end:
+    case Op::add:
+    case Op::sub: break;
+    }
+    l.value = static_cast<int32_t>(v);
+}
+
+// The entries form a binary tree keyed on precedence: entry 0 is the root; a later entry goes
+// to the `higher` link of a node whose precedence is strictly lower than its own and to the
+// `lower_or_equal` link otherwise. Following `higher` links from the root finds the leftmost
+// pending operator of the highest precedence; it is applied to the nearest unconsumed entry at
+// or before it and the entry after it, until the "end" operator (always the last entry) is
+// reached. So equal precedences reduce left to right.
+void Evaluator::reduce(TermEntry* store, int count) {
+    for (int i = 1; i < count; ++i) {
+        uint8_t prec = precedence[static_cast<int>(store[i].op)];
+        int node = 0;
+        for (;;) {
+            int8_t& link = prec > precedence[static_cast<int>(store[node].op)] ? store[node].higher
+                                                                                 : store[node].lower_or_equal;
+            if (link == NO_LINK) {
+                link = static_cast<int8_t>(i);
+                break;
+            }
+            node = link;
+        }
+    }
+    // Each step applies one operator; the bound only guards against a malformed tree.
+    for (int steps = 0; steps < count; ++steps) {
+        int parent = NO_LINK, s = 0;
+        while (store[s].higher != NO_LINK) {
+            parent = s;
+            s = store[s].higher;
+        }
+        if (parent == NO_LINK) {
+            store[0].higher = store[0].lower_or_equal;
+            store[0].lower_or_equal = NO_LINK;
+        } else {
+            store[parent].higher = store[s].lower_or_equal;
+        }
+        int left = s;
+        while (left > 0 && store[left].consumed) --left;
+        if (store[s].op == Op::end || s + 1 >= count) return;
+        apply(store[left].value, store[s].op, store[s + 1].value);
+        store[s + 1].consumed = true;
+    }
+}
+
+// Whether a back-end must assume the value may still change: it lies in a relocatable section
+// other than BSCT, is external in ASCT, or its symbol has not been defined yet in this pass.
+bool Evaluator::unfixed(const ExprValue& r) const {
+    uint32_t section = r.flags & SECTION_MASK;
+    if (as_.sections.relocatable_output && (section >= 2 || (section == 0 && (r.flags & SYM_EXTERNAL))))
+        return true;
+    if (!r.symbol) return false;
+    uint32_t defined = as_.run.pass == 1 ? SYM_DEFINED : SYM_DEFINED_PASS2;
+    return !(r.symbol->flags & defined);
+}
+
+}  // namespace
+
+bool evaluate_expression(Assembler& as) {
+    EvaluatorState& ev = as.eval;
+    if (is_line_end(*as.stmt.operand_cursor)) {
+        ev.last_expr.value = 0;
+        return false;
+    }
+    ev.term_present = false;
+    ev.last_expr.flags = 0;
+    ev.paren_depth = 0;
+    ev.last_expr = Evaluator(as).expression();
+    if (ev.paren_depth != 0) report_error(as, msg::unbalanced_parens);
+    int64_t v = ev.last_expr.value;
+    if (v >= ev.address_limit || v < -static_cast<int64_t>(ev.address_limit)) report_warning(as, msg::value_trucated);
+    return ev.term_present;
+}
