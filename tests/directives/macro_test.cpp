@@ -363,7 +363,7 @@ TEST(MacroListing, CallLineIsListedBeforeItsLinesWithoutMex) {
         t.set_line("CALL M 1,2 comment");
         t->stmt.suppress_listing = c.suppressed;
         dispatch_statement(t.as());
-        EXPECT_EQ(t.out().find("CALL M 1,2 comment") != std::string::npos, c.listed)
+        EXPECT_EQ(t.out().find("CALL             M          1,2              comment") != std::string::npos, c.listed) << t.out()
             << c.listing << c.listing_on << c.mex << c.suppressed;
         EXPECT_STREQ(t->stmt.operand_cursor, " comment");
     }
