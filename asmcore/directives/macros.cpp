@@ -146,6 +146,7 @@ public:
             n = room;
             overflow_ = true;
         }
+        if (n == 0) return;
         std::memcpy(text_ + length_, s.data(), n);
         length_ += n;
     }

@@ -88,6 +88,8 @@ TEST(Opt, KeywordsAndMatchingRules) {
         {"llen=237", OFF, "Illegal LLEN value;"},
         {"llen=", OFF, "Illegal LLEN value;"},
         {"llen,mex", with(OFF, &Flags::mex), ""},
+        {"llen=40+40", OFF, "OPT Syntax;", 80},  // the value is applied, the "+" is not a separator
+        {"llen=$50", OFF, "", 80},
     };
     for (const OptCase& c : cases) {
         TestAssembler t(m6809_backend);
