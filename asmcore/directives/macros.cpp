@@ -300,10 +300,13 @@ void expand_macro(Assembler& as) {
         fatal_error(as, msg::heap_full);
     }
 
-    // Without expansion listing the call line is listed here, ahead of its expanded lines.
+    // Without expansion listing the call line is listed here, ahead of its expanded lines;
+    // a message on it must not have it listed a second time after the call.
     if (as.run.pass == 2 && as.opt.opt_listing && as.listing.listing_on && !st.suppress_listing &&
-        !as.opt.opt_macro_expansion)
+        !as.opt.opt_macro_expansion) {
         list_statement(as);
+        st.force_listing = false;
+    }
 
     stack.expanding_macro = true;
     stack.macro_depth = depth;

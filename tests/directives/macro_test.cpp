@@ -374,4 +374,16 @@ TEST(MacroListing, CallLineIsListedBeforeItsLinesWithoutMex) {
     EXPECT_EQ(t.out(), "");
 }
 
+TEST(MacroListing, ACallLineWithAMessageIsListedOnlyOnce) {
+    TestAssembler t(m6809_backend);
+    make_macro(t, "M", {" x \\a"});
+    t->opt.opt_listing = true;
+    statement(t, " M 1");
+    std::string out = t.out();
+    EXPECT_NE(out.find("Macro parameter out of range"), std::string::npos);
+    EXPECT_NE(out.find("M          1"), std::string::npos) << out;
+    // The line loop lists a statement again when a message forced it.
+    EXPECT_FALSE(t->stmt.force_listing);
+}
+
 }  // namespace
