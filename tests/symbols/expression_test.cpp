@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "targets/m6809/m6809.h"
+#include "tests/support/bare_backend.h"
 #include "tests/support/harness.h"
 #include "tests/symbols/message_lines.h"
 
@@ -47,7 +47,7 @@ struct ValueCase {
 
 void check_values(const std::vector<ValueCase>& cases, int pass = 2) {
     for (const ValueCase& c : cases) {
-        TestAssembler t(m6809_backend, pass);
+        TestAssembler t(bare_backend, pass);
         Evaluation e = evaluate(t, c.text);
         EXPECT_EQ(e.value, c.value) << c.text;
         EXPECT_EQ(e.messages, c.messages) << c.text;
@@ -133,7 +133,7 @@ TEST(Expression, Terminators) {
 }
 
 TEST(Expression, EmptyOperand) {
-    TestAssembler t(m6809_backend);
+    TestAssembler t(bare_backend);
     t->eval.last_expr.flags = 0x44;
     t->eval.expr_unfixed = true;
     Evaluation e = evaluate(t, "");
@@ -230,7 +230,7 @@ TEST(Expression, TruncationWarning) {
         {"65536", 65536, {truncated}},
         {"-65537", -65537, {truncated}},
     });
-    TestAssembler t(m6809_backend);
+    TestAssembler t(bare_backend);
     t->eval.address_limit = 0x100;
     EXPECT_EQ(evaluate(t, "$100").messages, Messages{truncated});
     EXPECT_EQ(evaluate(t, "$FF").messages, Messages{});
@@ -272,7 +272,7 @@ TEST(Expression, Parentheses) {
 
 // More nesting than a statement can hold is refused without recursing further.
 TEST(Expression, DeepNestingIsBounded) {
-    TestAssembler t(m6809_backend);
+    TestAssembler t(bare_backend);
     std::string text(1000, '(');
     text += "1";
     t->stmt.operand_cursor = text.c_str();
@@ -284,7 +284,7 @@ TEST(Expression, DeepNestingIsBounded) {
 }
 
 TEST(Expression, LocationCounter) {
-    TestAssembler t(m6809_backend);
+    TestAssembler t(bare_backend);
     t->stmt.line_address = 0x1234;
     EXPECT_EQ(evaluate(t, "*").value, 0x1234);
     EXPECT_EQ(evaluate(t, "*+2").value, 0x1236);
@@ -297,7 +297,7 @@ TEST(Expression, LocationCounter) {
 // Symbols with flags set by hand stand for labels and externals of a relocatable module.
 class SymbolTerms : public ::testing::Test {
 protected:
-    TestAssembler t{m6809_backend, 2};
+    TestAssembler t{bare_backend, 2};
     void SetUp() override {
         t->input.line_number = 50;
         define_symbol(t.as(), "EARLY", 0x100, SYM_DEFINED | SYM_DEFINED_PASS2, 10);
@@ -358,7 +358,7 @@ TEST_F(SymbolTerms, NamesAreCutAndCaseSensitive) {
 }
 
 TEST(ExpressionPass1, NothingIsReportedAndUnknownNamesAreUnfixed) {
-    TestAssembler t(m6809_backend, 1);
+    TestAssembler t(bare_backend, 1);
     t->input.line_number = 3;
     Evaluation e = evaluate(t, "FWD+'A'+(1");
     EXPECT_EQ(e.value, 65);
@@ -377,7 +377,7 @@ TEST(ExpressionPass1, NothingIsReportedAndUnknownNamesAreUnfixed) {
 // Labels of sections, externals and a COMM block in a relocatable module.
 class RelocatableTerms : public ::testing::Test {
 protected:
-    TestAssembler t{m6809_backend, 2};
+    TestAssembler t{bare_backend, 2};
     SymbolEntry* block = nullptr;
     void SetUp() override {
         t->sections.relocatable_output = true;

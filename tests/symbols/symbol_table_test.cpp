@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "targets/m6809/m6809.h"
+#include "tests/support/bare_backend.h"
 #include "tests/support/harness.h"
 #include "tests/symbols/message_lines.h"
 
@@ -23,7 +23,7 @@ constexpr uint32_t LABEL = SYM_DEFINED;  // a label in ASCT
 // Defines a name in pass 1 and pass 2 alike, as the two passes over one source do.
 class TwoPasses : public ::testing::Test {
 protected:
-    TestAssembler t{m6809_backend, 1};
+    TestAssembler t{bare_backend, 1};
     bool define(const char* name, int32_t value, uint32_t flags, int32_t line) {
         t->input.line_number = line;
         return define_symbol(t.as(), name, value, flags, line);
@@ -129,7 +129,7 @@ TEST_F(TwoPasses, ReservedNamesAreOrdinaryEntries) {
 }
 
 TEST(SymbolTable, PredefinedSymbols) {
-    TestAssembler t(m6809_backend);
+    TestAssembler t(bare_backend);
     const char* names[] = {"ASCT", "BSCT", "CSCT", "DSCT", "PSCT"};
     for (int32_t i = 0; i < 5; ++i) {
         SymbolEntry* e = find_symbol(t.as(), names[i]);
@@ -145,7 +145,7 @@ TEST(SymbolTable, PredefinedSymbols) {
 }
 
 TEST(SymbolTable, NamesAreCutToSixteenCharacters) {
-    TestAssembler t(m6809_backend, 1);
+    TestAssembler t(bare_backend, 1);
     EXPECT_TRUE(define_symbol(t.as(), "ABCDEFGHIJKLMNOPQRS", 3, LABEL, 1));
     SymbolEntry* e = find_symbol(t.as(), "ABCDEFGHIJKLMNOPXYZ");
     ASSERT_NE(e, nullptr);
@@ -159,7 +159,7 @@ TEST(SymbolTable, NamesAreCutToSixteenCharacters) {
 }
 
 TEST(SymbolTable, References) {
-    TestAssembler t(m6809_backend, 1);
+    TestAssembler t(bare_backend, 1);
     t->input.line_number = 5;
     SymbolEntry* fwd = reference_symbol(t.as(), "FWD");  // forward reference in pass 1
     EXPECT_EQ(fwd->references, Lines{5});
@@ -184,7 +184,7 @@ TEST(SymbolTable, References) {
 }
 
 TEST(SymbolTable, WalkInByteOrder) {
-    TestAssembler t(m6809_backend);
+    TestAssembler t(bare_backend);
     for (const char* name : {"abc", "_x", "Abc", "ABC", "a\xE9", "az", "A"}) define_symbol(t.as(), name, 0, LABEL, 1);
     std::vector<std::string> names;
     for (SymbolEntry* e : symbols_in_order(t.as())) names.push_back(e->name);
@@ -202,7 +202,7 @@ TEST(SymbolTable, WalkInByteOrder) {
 // Many names in a random order against a sorted reference model: every lookup finds its own
 // entry, entries never move while the table grows, and the walk is sorted.
 TEST(SymbolTable, ManyNames) {
-    TestAssembler t(m6809_backend, 1);
+    TestAssembler t(bare_backend, 1);
     std::mt19937 rng(1234);
     std::map<std::string, SymbolEntry*> model;
     const char alphabet[] = "abcXYZ_.09$";

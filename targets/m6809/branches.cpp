@@ -1,0 +1,42 @@
+// 6809 relative branches: the short branches (8-bit displacement) and the long branches
+// (16-bit, with or without the 0x10 prebyte), including targets left to the linker.
+#include "asmcore/driver/assembler.h"
+#include "targets/m6809/classes.h"
+
+void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
+    const int32_t address = as.emit.location_counter;
+    evaluate_operand(as);
+    ExprValue& target = as.eval.last_expr;
+
+    if (class_code == CL_BRANCH) {
+        const int32_t displacement = target.value - (address + 2);
+        emit_byte(as, opcode);
+        // The range is only known once every label has its final value; pass 1 emits the same
+        // two bytes either way.
+        if ((displacement < -128 || displacement > 127) && as.run.pass == 2) {
+            report_error(as, msg::branch_out_of_range);
+            emit_byte(as, 0xFE);  // a branch to itself
+            return;
+        }
+        if (target.flags & SYM_EXTERNAL) {
+            target.flags |= EXPR_PC_RELATIVE;
+            emit_reloc_byte(as, low_byte(target.value));
+            return;
+        }
+        emit_byte(as, low_byte(displacement));
+        return;
+    }
+
+    int32_t end = address + 3;
+    if (class_code == CL_LONG_BRANCH_10) {
+        end = address + 4;
+        emit_byte(as, 0x10);
+    }
+    emit_byte(as, opcode);
+    if (target.flags & SYM_EXTERNAL) {
+        target.flags |= EXPR_PC_RELATIVE;
+        emit_reloc_word(as, static_cast<uint16_t>(target.value));
+        return;
+    }
+    emit_word(as, static_cast<uint16_t>(target.value - end));
+}

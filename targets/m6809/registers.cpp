@@ -1,0 +1,53 @@
+// 6809 register names: the reserved symbols entered at start-up, and recognition of a register
+// name in operand text (index registers, TFR/EXG pairs, PSH/PUL lists).
+#include "asmcore/driver/assembler.h"
+#include "targets/m6809/classes.h"
+
+namespace {
+
+struct RegisterWord {
+    const char* name;
+    uint32_t bit;
+};
+
+// Entered in this order; both spellings of every name.
+constexpr RegisterWord register_words[] = {
+    {"a", SYM_REG_A},    {"A", SYM_REG_A},    {"b", SYM_REG_B},    {"B", SYM_REG_B},
+    {"cc", SYM_REG_CC},  {"CC", SYM_REG_CC},  {"dp", SYM_REG_DP},  {"DP", SYM_REG_DP},
+    {"pc", SYM_REG_PC},  {"PC", SYM_REG_PC},  {"pcr", SYM_REG_PC}, {"PCR", SYM_REG_PC},
+    {"s", SYM_REG_S},    {"S", SYM_REG_S},    {"u", SYM_REG_U},    {"U", SYM_REG_U},
+    {"x", SYM_REG_X},    {"X", SYM_REG_X},    {"y", SYM_REG_Y},    {"Y", SYM_REG_Y},
+};
+
+struct RegisterName {
+    const char* keyword;  // lower case
+    int code;
+};
+
+// Tried in this order: PC before PCR works because a name must be followed by a delimiter.
+constexpr RegisterName register_names[] = {
+    {"d", REG_D}, {"x", REG_X},   {"y", REG_Y},    {"u", REG_U},  {"s", REG_S},  {"pc", REG_PC},
+    {"pcr", REG_PCR}, {"a", REG_A}, {"b", REG_B}, {"cc", REG_CC}, {"dp", REG_DP},
+};
+
+}  // namespace
+
+void register_6809_reserved_words(Assembler& as) {
+    define_predefined_symbols(as);
+    for (const RegisterWord& w : register_words) define_symbol(as, w.name, 0, w.bit | RESERVED_DEFINED, 0);
+    as.eval.address_limit = 0x10000;
+}
+
+int recognise_register(const char* p) {
+    char first = to_lower(*p);
+    // Every register name starts with one of these; most operands are rejected here.
+    if (!char_in_set(first, "abcdpsuxy")) return REG_NONE;
+    for (const RegisterName& r : register_names)
+        if (r.keyword[0] == first && match_keyword(p, r.keyword)) return r.code;
+    return REG_NONE;
+}
+
+const char* skip_register_name(const char* p) {
+    while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || *p == '.') ++p;
+    return p;
+}

@@ -1,0 +1,295 @@
+// The 6809 encoder statement by statement: bytes, cycle figures and messages of every
+// addressing form and of the malformed operands, at $1000 in absolute mode.
+#include <gtest/gtest.h>
+
+#include "targets/m6809/m6809.h"
+#include "tests/support/harness.h"
+#include "tests/support/statement_runner.h"
+
+namespace {
+
+struct Case {
+    const char* statement;
+    const char* bytes;    // pass-2 bytes, hexadecimal
+    int cycles;           // -1: not checked
+    const char* error;    // nullptr: no error
+};
+
+void check_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        StatementResult r = assemble_statement(m6809_backend, c.statement);
+        EXPECT_EQ(hex_bytes(r.bytes), c.bytes);
+        if (c.cycles >= 0) {
+            EXPECT_EQ(r.cycles, c.cycles);
+        }
+        const std::vector<std::string> expected =
+            c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
+        EXPECT_EQ(r.errors, expected);
+        // Every statement, good or bad, has the same length in pass 1.
+        EXPECT_EQ(assemble_statement(m6809_backend, c.statement, 1).length, r.length);
+    }
+}
+
+TEST(M6809Encoder, GeneralAndMemoryForms) {
+    check_cases({
+        {"LDA #$41", "86 41", 2, nullptr},
+        {"LDY #$1234", "10 8E 12 34", 4, nullptr},
+        {"CMPU #1", "11 83 00 01", 5, nullptr},
+        {"LDA $40", "96 40", 4, nullptr},
+        {"LDA $0120", "B6 01 20", 5, nullptr},
+        {"NEG $40", "00 40", 6, nullptr},
+        {"NEG $0120", "70 01 20", 7, nullptr},
+        {"STS $40", "10 DF 40", 6, nullptr},
+        {"STA #1", "", -1, "Immediate Addressing Illegal"},
+        {"STS #1", "", -1, "Immediate Addressing Illegal"},
+        {"LDD #-1", "CC FF FF", 3, nullptr},
+        {"LDA #$1FF", "86 FF", 2, nullptr},
+        {"LDA -1", "B6 FF FF", 5, nullptr},  // bits 8-15 set: extended
+        {"LDA $FF", "96 FF", 4, nullptr},
+        {"LDA $100", "B6 01 00", 5, nullptr},
+        {"STX $FFFF", "BF FF FF", 6, nullptr},
+        {"JSR $40", "9D 40", 7, nullptr},
+        {"JMP $40", "0E 40", 3, nullptr},
+        {"JMP $1234", "7E 12 34", 4, nullptr},
+        {"CLR #$40", "0F 40", 6, nullptr},  // the '#' is read as part of the address
+        {"CLR $100", "7F 01 00", 7, nullptr},
+        {"LDS $1234", "10 FE 12 34", 7, nullptr},
+        {"CMPS $40", "11 9C 40", 7, nullptr},
+        {"ADDD $40", "D3 40", 6, nullptr},
+        {"LDA [$1234]", "A6 9F 12 34", 9, nullptr},
+        {"JMP [$FFFE]", "6E 9F FF FE", 8, nullptr},
+        {"LDY [$40]", "10 AE 9F 00 40", 11, nullptr},
+        {"STA [$1234]", "A7 9F 12 34", 9, nullptr},
+        {"LDA [$1234", "A6 9F 12 34", 9, "Missing ']'"},
+        {"LDA $10010", "96 10", 4, nullptr},  // bits 8-15 clear: direct
+        {"NEG $10010", "70 00 10", 7, nullptr},
+    });
+}
+
+TEST(M6809Encoder, IndexedForms) {
+    check_cases({
+        {"LDA ,X", "A6 84", 4, nullptr},
+        {"LDA 0,X", "A6 84", 4, nullptr},
+        {"LDA 5,Y", "A6 25", 5, nullptr},
+        {"LDA -16,X", "A6 10", 5, nullptr},
+        {"LDA 15,S", "A6 6F", 5, nullptr},
+        {"LDA 16,X", "A6 88 10", 5, nullptr},
+        {"LDA -17,X", "A6 88 EF", 5, nullptr},
+        {"LDA 127,U", "A6 C8 7F", 5, nullptr},
+        {"LDA -128,U", "A6 C8 80", 5, nullptr},
+        {"LDA 128,S", "A6 E9 00 80", 8, nullptr},
+        {"LDA -129,X", "A6 89 FF 7F", 8, nullptr},
+        {"LDA -1,X", "A6 1F", 5, nullptr},
+        {"LDA [5,X]", "A6 98 05", 8, nullptr},
+        {"LDA [,X]", "A6 94", 7, nullptr},
+        {"LDA [300,Y]", "A6 B9 01 2C", 11, nullptr},
+        {"LDA A,X", "A6 86", 5, nullptr},
+        {"LDA B,Y", "A6 A5", 5, nullptr},
+        {"LDA D,U", "A6 CB", 8, nullptr},
+        {"LDA [D,X]", "A6 9B", 11, nullptr},
+        {"LDA [A,S]", "A6 F6", 8, nullptr},
+        {"LDA ,X+", "A6 80", 6, nullptr},
+        {"LDA ,X++", "A6 81", 7, nullptr},
+        {"LDA ,-X", "A6 82", 6, nullptr},
+        {"LDA ,--X", "A6 83", 7, nullptr},
+        {"LDA [,X++]", "A6 91", 10, nullptr},
+        {"LDA [,--S]", "A6 F3", 10, nullptr},
+        {"LDA [,X+]", "A6", -1, "No Auto Inc/Dec by 1 for Indirect"},
+        {"LDA [,-X]", "A6", -1, "No Auto Inc/Dec by 1 for Indirect"},
+        {"LDA ,X+++", "A6", -1, "Auto Inc/Dec by 1 or 2 only"},
+        {"LDA ,---X", "A6", -1, "Auto Inc/Dec by 1 or 2 only"},
+        {"LDA ,-X+", "A6", -1, "Can't do both!"},
+        {"LDA 1,X+", "A6", -1, "Offset must be Zero"},
+        {"LDA ,PC+", "A6", -1, "Auto Inc/Dec Illegal on PC"},
+        {"LDA ,-PCR", "A6", -1, "Auto Inc/Dec Illegal on PC"},
+        {"LDA 5,PC", "A6 8C 05", 5, nullptr},
+        {"LDA -128,PC", "A6 8C 80", 5, nullptr},
+        {"LDA 128,PC", "A6 8D 00 80", 9, nullptr},
+        {"LDA [5,PC]", "A6 9C 05", 8, nullptr},
+        {"LDA $1010,PCR", "A6 8C 0D", 5, nullptr},
+        {"LDA $2000,PCR", "A6 8D 0F FC", 9, nullptr},
+        {"LDA $1082,PCR", "A6 8C 7F", 5, nullptr},   // +127 from the end of the instruction
+        {"LDA $1083,PCR", "A6 8D 00 7F", 9, nullptr},  // +128 needs the long form, measured from its own end
+        {"LDA $0F83,PCR", "A6 8C 80", 5, nullptr},   // -128
+        {"LDY [$1010,PCR]", "10 AE 9C 0C", 10, nullptr},  // the postbyte follows the prebyte and opcode
+        {"LDA 5,X comment", "A6 05", 5, nullptr},
+        {"LDA X", "A6 84", 4, "Illegal Register for Indexed"},
+        {"LDA 5,A", "A6 05", 5, "Illegal Register for Indexed"},
+        {"LDA 5,Q", "A6 05", 5, "Illegal Register for Indexed"},
+        {"LDA A,D", "A6 86", 5, "Illegal Register for Indexed"},
+        {"LDA [5,X", "A6", -1, "Missing ']'"},
+        {"LDA [,X++", "A6", -1, "Missing ']'"},
+        {"LDA [A,X", "A6 96", -1, "Missing ']'"},
+        {"LEAX 5,X", "30 05", 5, nullptr},
+        {"LEAX ,X", "30 84", 4, nullptr},
+        {"LEAS -2,S", "32 7E", 5, nullptr},
+        {"LEAU [,Y]", "33 B4", 7, nullptr},
+        {"LEAY D,Y", "31 AB", 8, nullptr},
+        {"LEAX $1234", "", -1, "Indexed Addressing Required"},
+        {"LEAX [$1234]", "", -1, "Indexed Addressing Required"},
+        {"LEAX #1", "", -1, "Indexed Addressing Required"},
+        {"LDX 5,X", "AE 05", 6, nullptr},
+        {"STD ,Y++", "ED A1", 8, nullptr},
+        {"CMPD [,U]", "10 A3 D4", 10, nullptr},
+        {"NEG 5,X", "60 05", 7, nullptr},
+        {"JMP ,X", "6E 84", 3, nullptr},
+        {"STS -1,U", "10 EF 5F", 7, nullptr},
+        {"CMPU 200,S", "11 A3 E9 00 C8", 11, nullptr},
+    });
+}
+
+TEST(M6809Encoder, ImmediateOnlyInherentAndPrebyteRows) {
+    check_cases({
+        {"ANDCC #$AF", "1C AF", 3, nullptr},
+        {"ORCC #$50", "1A 50", 3, nullptr},
+        {"CWAI #$EF", "3C EF", 20, nullptr},
+        {"ANDCC $AF", "", -1, "Immediate Operand Required"},
+        {"ORCC $50", "", -1, "Immediate Operand Required"},
+        {"CWAI", "", -1, "Immediate Operand Required"},
+        {"SWI", "3F", 19, nullptr},
+        {"SWI2", "10 3F", 20, nullptr},
+        {"SWI3", "11 3F", 20, nullptr},
+        {"MUL", "3D", 11, nullptr},
+        {"NOP ignored operand", "12", 2, nullptr},
+        {"Lda #1", "86 01", 2, nullptr},
+    });
+}
+
+TEST(M6809Encoder, Branches) {
+    check_cases({
+        {"BRA *", "20 FE", 3, nullptr},
+        {"BSR $1000", "8D FE", 7, nullptr},
+        {"BEQ $1081", "27 7F", 3, nullptr},
+        {"BEQ $0F82", "27 80", 3, nullptr},
+        {"BNE $1082", "26 FE", 3, "Branch out of Range"},
+        {"BNE $0F81", "26 FE", 3, "Branch out of Range"},
+        {"LBRA *", "16 FF FD", 5, nullptr},
+        {"LBEQ *", "10 27 FF FC", 6, nullptr},
+        {"LBRN *", "10 21 FF FC", 5, nullptr},
+        {"LBSR $2000", "17 0F FD", 9, nullptr},
+        {"LBNE $0000", "10 26 EF FC", 6, nullptr},
+    });
+    // The short-branch range test is made in pass 2 only: pass 1 gives two bytes, silently.
+    StatementResult far = assemble_statement(m6809_backend, "BRA $2000", 1);
+    EXPECT_EQ(far.length, 2);
+}
+
+TEST(M6809Encoder, RegisterPairs) {
+    check_cases({
+        {"TFR A,B", "1F 89", 6, nullptr},
+        {"EXG X,Y", "1E 12", 8, nullptr},
+        {"TFR D,PC", "1F 05", 6, nullptr},
+        {"EXG CC,DP", "1E AB", 8, nullptr},
+        {"tfr s,u", "1F 43", 6, nullptr},
+        {"TFR A,X", "1F 00", 6, "Register Size Mismatch"},
+        {"TFR X,B", "1F 00", 6, "Register Size Mismatch"},
+        {"TFR A,PCR", "1F 00", 6, "PCR illegal here"},
+        {"TFR PCR,X", "1F 00", 6, "PCR illegal here"},
+        {"TFR A B", "1F 00", 6, "Missing ,"},
+        {"TFR A ,B", "1F 00", 6, "Missing ,"},
+        {"TFR Q,A", "1F 00", 6, "Register Name Required"},
+        {"TFR A,", "1F 00", 6, "Register Name Required"},
+        {"TFR", "1F 00", 6, "Register Name Required"},
+        {"TFR DATA,X", "1F 00", 6, "Register Name Required"},
+    });
+}
+
+TEST(M6809Encoder, RegisterLists) {
+    check_cases({
+        {"PSHS A,B,X", "34 16", 9, nullptr},
+        {"PSHS D,X,Y,U,PC", "34 F6", 15, nullptr},
+        {"PULS CC,A,B,DP,X,Y,U,PC", "35 FF", 17, nullptr},
+        {"PSHU S", "36 40", 7, nullptr},
+        {"PSHS A,A", "34 02", 7, nullptr},  // costed twice
+        {"PSHS S", "34 00", 5, "Can't Push S on S"},
+        {"PULS S,X", "35 10", 7, "Can't Pull S from S"},
+        {"PSHU U", "36 00", 5, "Can't Push U on U"},
+        {"PULU A,U", "37 02", 6, "Can't Pull U from U"},
+        {"PSHS A,PCR", "34 02", 6, "Illegal Register Name"},
+        {"PSHS A,Q", "34 02", 6, "Illegal Register Name"},
+        {"PSHS A,", "34 02", 6, "Illegal Register Name"},
+        {"PSHS", "", -1, "Register List Required"},
+        {"PSHS A B", "34 02", 6, nullptr},  // the list ends at the blank
+    });
+}
+
+// Only the cycle option makes the encoder count cycles.
+TEST(M6809Encoder, NoCyclesWithoutTheOption) {
+    TestAssembler t(m6809_backend, 2);
+    t.set_line(" LDA [D,X]");
+    dispatch_statement(t.as());
+    EXPECT_EQ(t->stmt.line_cycles, 0);
+}
+
+TEST(M6809Encoder, AlternativeSpellingsGiveIdenticalCode) {
+    const char* pairs[][2] = {
+        {"LDA 5,X", "LDAA 5,X"}, {"LDB #1", "LDAB #1"}, {"ORA $40", "ORAA $40"}, {"ORB $1234", "ORAB $1234"},
+        {"STA ,X", "STAA ,X"},   {"STB $40", "STAB $40"}, {"STD [,Y]", "STAD [,Y]"}, {"CMPX #1", "CPX #1"},
+        {"CMPY 5,U", "CPY 5,U"}, {"ASL $40", "LSL $40"}, {"ASLA", "LSLA"},          {"ASLB", "LSLB"},
+        {"BCC *", "BHS *"},      {"BCS *", "BLO *"},      {"LBCC *", "LBHS *"},      {"LBCS *", "LBLO *"},
+        {"LDA ,X", "lda ,x"},    {"LDA ,X", "Lda ,X"},
+    };
+    for (auto& p : pairs) {
+        SCOPED_TRACE(p[1]);
+        StatementResult a = assemble_statement(m6809_backend, p[0]);
+        StatementResult b = assemble_statement(m6809_backend, p[1]);
+        EXPECT_FALSE(a.bytes.empty());
+        EXPECT_EQ(a.bytes, b.bytes);
+        EXPECT_EQ(a.cycles, b.cycles);
+    }
+}
+
+TEST(M6809Encoder, OtherCpusMnemonicsAreUnknown) {
+    for (const char* s : {"PSHA", "INX", "IDIV", "ADD A #1", "ADD #1", "LDAD #1"}) {
+        SCOPED_TRACE(s);
+        StatementResult r = assemble_statement(m6809_backend, s);
+        EXPECT_EQ(r.errors, std::vector<std::string>{"Unrecognized Mnemonic"});
+        EXPECT_EQ(r.length, 0);
+    }
+}
+
+// A name not defined yet keeps the long form in both passes.
+TEST(M6809Encoder, ForwardReferencesTakeTheLongFormInBothPasses) {
+    const struct {
+        const char* statement;
+        int length;
+    } cases[] = {
+        {"LDA LATER,X", 4}, {"LDA LATER", 3}, {"NEG LATER", 3}, {"LDA LATER,PCR", 4},
+        {"LDA LATER,PC", 4}, {"LDA [LATER,Y]", 4}, {"LDY LATER", 4}, {"LEAX LATER,S", 4},
+        {"LDA LATER,X+", 1},  // an offset that is not known yet cannot be shown to be zero
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(assemble_statement(m6809_backend, c.statement, 1).length, c.length);
+        EXPECT_EQ(assemble_statement(m6809_backend, c.statement, 2).length, c.length);
+    }
+    StatementResult r = assemble_statement(m6809_backend, "LDA LATER,X");
+    EXPECT_EQ(hex_bytes(r.bytes), "A6 89 00 00");
+    EXPECT_EQ(r.cycles, 8);
+}
+
+// A previously defined small value takes the short form.
+TEST(M6809Encoder, DefinedSymbolsTakeTheShortForm) {
+    auto define = [](Assembler& as) {
+        for (auto [name, value] : {std::pair{"SMALL", 5}, std::pair{"PAGE0", 0x40}}) {
+            define_symbol(as, name, value, SYM_DEFINED, 1);
+            SymbolEntry* sym = find_symbol(as, name);
+            ASSERT_NE(sym, nullptr);
+            sym->value = value;
+            sym->flags |= SYM_DEFINED | SYM_DEFINED_PASS2;
+        }
+    };
+    EXPECT_EQ(hex_bytes(assemble_statement(m6809_backend, "LDA SMALL,X", 2, 0x1000, define).bytes), "A6 05");
+    EXPECT_EQ(hex_bytes(assemble_statement(m6809_backend, "LDA PAGE0", 2, 0x1000, define).bytes), "96 40");
+    EXPECT_EQ(hex_bytes(assemble_statement(m6809_backend, "LDA SMALL,X+", 2, 0x1000, define).bytes), "A6");
+}
+
+TEST(M6809Encoder, UnknownClassIsFatal) {
+    TestAssembler t(m6809_backend, 1);
+    t.set_operand("");
+    EXPECT_THROW(m6809_backend.assemble_instruction(t.as(), 0x12, 17), FatalError);
+    EXPECT_NE(t.out().find("Error in Mnemonic table"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// Cross-check of the 6809 encoder against the Capstone disassembler: every table row in every
+// addressing form its class allows, with operand values at the edges of each form, must decode
+// to the same mnemonic (up to alternative spellings), length and operand.
+#include <capstone/capstone.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "targets/m6809/m6809.h"
+#include "tests/support/statement_runner.h"
+
+namespace {
+
+constexpr int32_t ORIGIN = 0x1000;
+
+// Alternative spellings of one instruction, mapped to one name for both sides.
+std::string canonical_mnemonic(std::string m) {
+    static const std::map<std::string, std::string> aliases = {
+        {"ldaa", "lda"},   {"ldab", "ldb"},   {"oraa", "ora"},  {"orab", "orb"},   {"staa", "sta"},
+        {"stab", "stb"},   {"stad", "std"},   {"cpx", "cmpx"},  {"cpy", "cmpy"},   {"asl", "lsl"},
+        {"asla", "lsla"},  {"aslb", "lslb"},  {"bhs", "bcc"},   {"blo", "bcs"},    {"lbhs", "lbcc"},
+        {"lblo", "lbcs"},
+    };
+    for (char& c : m) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto it = aliases.find(m);
+    return it == aliases.end() ? m : it->second;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string hex4(int32_t v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "$%04x", v & 0xFFFF);
+    return buf;
+}
+
+// One operand as written, with what the disassembler prints for it. For the 8-bit PC-relative
+// form the printed text is not compared (see below); pcr8 holds the expected displacement.
+struct Form {
+    std::string operand;
+    std::string decoded;
+    bool pcr8 = false;
+    int displacement = 0;
+    bool forward = false;  // refers to a name not defined: "Symbol Undefined on pass 2" is expected
+};
+
+using Forms = std::vector<Form>;
+
+void append(Forms& to, const Forms& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+Forms immediate8() {
+    return {{"#0", "#0"}, {"#127", "#127"}, {"#128", "#-128"}, {"#255", "#-1"}, {"#-128", "#-128"},
+            {"#$41", "#65"}, {"#256", "#0"}};
+}
+Forms immediate16() {
+    return {{"#0", "#0"}, {"#1", "#1"}, {"#$7FFF", "#32767"}, {"#$8000", "#-32768"}, {"#$FFFF", "#-1"},
+            {"#-1", "#-1"}, {"#255", "#255"}, {"#256", "#256"}};
+}
+Forms direct_and_extended() {
+    return {{"$00", "$00"},     {"$40", "$40"},     {"255", "$ff"},        {"256", "$0100"},
+            {"$1234", "$1234"}, {"$FFFF", "$ffff"}, {"LATER", ">$0000", false, 0, true}};
+}
+Forms extended_indirect() { return {{"[$1234]", "[$1234]"}, {"[$0040]", "[$0040]"}, {"[$FFFF]", "[$ffff]"}}; }
+
+// The indexed forms; `length` is the length of the opcode part before the postbyte.
+Forms indexed(int length) {
+    Forms f;
+    for (const char* r : {"X", "Y", "U", "S"}) {
+        const std::string R = r, l = lower(r);
+        f.push_back({"," + R, ", " + l});
+        f.push_back({"0," + R, ", " + l});
+        for (int n : {-16, -1, 1, 15, -17, 16, -128, 127, -129, 128, 255, 256, 32767, -32768})
+            f.push_back({std::to_string(n) + "," + R, std::to_string(n) + ", " + l});
+        for (const char* acc : {"A", "B", "D"}) {
+            f.push_back({std::string(acc) + "," + R, lower(acc) + ", " + l});
+            f.push_back({"[" + std::string(acc) + "," + R + "]", "[" + lower(acc) + ", " + l + "]"});
+        }
+        f.push_back({"," + R + "+", ", " + l + "+"});
+        f.push_back({"," + R + "++", ", " + l + "++"});
+        f.push_back({",-" + R, ", -" + l});
+        f.push_back({",--" + R, ", --" + l});
+        f.push_back({"[," + R + "++]", "[, " + l + "++]"});
+        f.push_back({"[,--" + R + "]", "[, --" + l + "]"});
+        f.push_back({"[," + R + "]", "[, " + l + "]"});
+        for (int n : {1, -128, 127, 128, 256, -129})
+            f.push_back({"[" + std::to_string(n) + "," + R + "]", "[" + std::to_string(n) + ", " + l + "]"});
+        f.push_back({"LATER," + R, "0, " + l, false, 0, true});
+    }
+    // n,PC and n,PCR: the disassembler shows the effective address (end of instruction + offset).
+    const int32_t postbyte = ORIGIN + length;
+    for (int n : {-128, 0, 5, 127}) {
+        f.push_back({std::to_string(n) + ",PC", "", true, n});
+        f.push_back({"[" + std::to_string(n) + ",PC]", "", true, n});
+    }
+    for (int n : {128, -129, 300, 0x7FFF}) {
+        f.push_back({std::to_string(n) + ",PC", hex4(postbyte + 3 + n) + ", pcr"});
+        f.push_back({"[" + std::to_string(n) + ",PC]", "[" + hex4(postbyte + 3 + n) + ", pcr]"});
+    }
+    for (int d : {-128, -1, 0, 127}) {
+        const std::string target = std::to_string(postbyte + 2 + d);
+        f.push_back({target + ",PCR", "", true, d});
+        f.push_back({"[" + target + ",PCR]", "", true, d});
+    }
+    // The long form is taken when the short displacement (from postbyte + 2) does not fit, so
+    // its own displacement (from postbyte + 3) runs from 127 up and from -130 down.
+    for (int d : {127, -130, 0x1000, -0x1000}) {
+        const int32_t target = postbyte + 3 + d;
+        f.push_back({std::to_string(target) + ",PCR", hex4(target) + ", pcr"});
+        f.push_back({"[" + std::to_string(target) + ",PCR]", "[" + hex4(target) + ", pcr]"});
+    }
+    return f;
+}
+
+Forms branch_targets(int length, bool is_long) {
+    Forms f;
+    const int32_t end = ORIGIN + length;
+    if (!is_long) {
+        for (int d : {-128, -1, 0, 1, 127}) f.push_back({std::to_string(end + d), hex4(end + d)});
+        f.push_back({"*", hex4(ORIGIN)});
+        return f;
+    }
+    for (int32_t t : {0x0000, 0x1000, 0x7FFF, 0x8000, 0xFFFF, end + 0x7FFF}) f.push_back({std::to_string(t), hex4(t)});
+    f.push_back({"*", hex4(ORIGIN)});
+    return f;
+}
+
+const char* const register_names[] = {"D", "X", "Y", "U", "S", "PC", nullptr, nullptr, "A", "B", "CC", "DP"};
+
+Forms register_pairs() {
+    Forms f;
+    for (int group : {0, 8})
+        for (int a = group; a < group + (group ? 4 : 6); ++a)
+            for (int b = group; b < group + (group ? 4 : 6); ++b)
+                f.push_back({std::string(register_names[a]) + "," + register_names[b],
+                             lower(register_names[a]) + ", " + lower(register_names[b])});
+    return f;
+}
+
+Forms register_lists(bool system_stack) {
+    const std::string other = system_stack ? "U" : "S";
+    return {{"CC", "cc"},
+            {"A,B", "a, b"},
+            {"D", "a, b"},  // D is the pair A, B in the mask
+            {"DP,X", "dp, x"},
+            {"Y," + other + ",PC", "y, " + lower(other) + ", pc"},
+            {"PC," + other + ",Y,X,DP,B,A,CC", "cc, a, b, dp, x, y, " + lower(other) + ", pc"}};
+}
+
+Forms forms_of(const OpcodeEntry& row) {
+    Forms f;
+    const int prebyte = (row.class_code == 7 || row.class_code == 8 || row.class_code == 12) ? 1 : 0;
+    switch (row.class_code) {
+    case 0: case 13: case 14:  // inherent
+        return {{"", ""}};
+    case 1:  // general, 8-bit immediate
+        append(f, immediate8());
+        [[fallthrough]];
+    case 6: case 12: case 15:  // no immediate form (memory rows read '#' as part of the address)
+        if (row.class_code == 15) f.push_back({"#$40", "$40"});
+        append(f, direct_and_extended());
+        append(f, indexed(1 + prebyte));
+        append(f, extended_indirect());
+        return f;
+    case 7: case 8: case 16:  // 16-bit immediate
+        append(f, immediate16());
+        append(f, direct_and_extended());
+        append(f, indexed(1 + prebyte));
+        append(f, extended_indirect());
+        return f;
+    case 2:
+        return immediate8();
+    case 3:
+        return branch_targets(2, false);
+    case 4:
+        return branch_targets(4, true);
+    case 5:
+        return branch_targets(3, true);
+    case 9:
+        return register_pairs();
+    case 10:
+        return indexed(1);
+    case 11:
+        return register_lists(row.value == 0x34 || row.value == 0x35);
+    default:
+        ADD_FAILURE() << "unknown class " << int(row.class_code) << " of " << row.mnemonic;
+        return {};
+    }
+}
+
+class Disassembler {
+public:
+    Disassembler() {
+        ok_ = cs_open(CS_ARCH_M680X, CS_MODE_M680X_6809, &handle_) == CS_ERR_OK;
+        if (ok_) cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON);
+    }
+    ~Disassembler() {
+        if (ok_) cs_close(&handle_);
+    }
+    bool ok() const { return ok_; }
+    csh handle() const { return handle_; }
+
+private:
+    csh handle_ = 0;
+    bool ok_ = false;
+};
+
+TEST(M6809Capstone, EveryRowInEveryFormDecodesAsWritten) {
+    Disassembler dis;
+    ASSERT_TRUE(dis.ok());
+    int checked = 0;
+    for (const OpcodeEntry& row : m6809_backend.primary_table) {
+        for (const Form& form : forms_of(row)) {
+            const std::string statement = std::string(row.mnemonic) + " " + form.operand;
+            SCOPED_TRACE(statement);
+            StatementResult r = assemble_statement(m6809_backend, statement, 2, ORIGIN);
+            const std::vector<std::string> expected_errors =
+                form.forward ? std::vector<std::string>{"Symbol Undefined on pass 2"} : std::vector<std::string>{};
+            ASSERT_EQ(r.errors, expected_errors);
+            ASSERT_FALSE(r.bytes.empty());
+
+            cs_insn* insn = nullptr;
+            const std::size_t count = cs_disasm(dis.handle(), r.bytes.data(), r.bytes.size(), ORIGIN, 1, &insn);
+            ASSERT_EQ(count, 1u) << hex_bytes(r.bytes) << " does not decode";
+            const std::string mnemonic = insn->mnemonic, operand = lower(insn->op_str);
+            const cs_m680x& detail = insn->detail->m680x;
+            EXPECT_EQ(canonical_mnemonic(mnemonic), canonical_mnemonic(std::string(row.mnemonic))) << hex_bytes(r.bytes);
+            EXPECT_EQ(insn->size, r.bytes.size()) << hex_bytes(r.bytes);
+            if (form.pcr8) {
+                // Capstone 4 prints an 8-bit PC-relative operand as the address just after the
+                // instruction, without the offset (A6 8C 05 at $1000 shows "$1003, pcr"; the 6809
+                // addresses $1008). Its decoded offset is right, so that is what is compared.
+                const cs_m680x_op& op = detail.operands[detail.op_count - 1];
+                EXPECT_EQ(op.type, M680X_OP_INDEXED) << hex_bytes(r.bytes);
+                EXPECT_EQ(op.idx.base_reg, M680X_REG_PC) << hex_bytes(r.bytes);
+                EXPECT_EQ(op.idx.offset_bits, 8) << hex_bytes(r.bytes);
+                EXPECT_EQ(op.idx.offset, form.displacement) << hex_bytes(r.bytes);
+                EXPECT_EQ((op.idx.flags & M680X_IDX_INDIRECT) != 0, form.operand[0] == '[') << hex_bytes(r.bytes);
+            } else {
+                EXPECT_EQ(operand, form.decoded) << hex_bytes(r.bytes);
+            }
+            cs_free(insn, count);
+            ++checked;
+        }
+    }
+    // Every row was reached with at least one form.
+    EXPECT_GT(checked, static_cast<int>(m6809_backend.primary_table.size()));
+}
+
+}  // namespace

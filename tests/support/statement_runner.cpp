@@ -1,0 +1,47 @@
+// Test support: one instruction statement through the dispatcher, with its results collected.
+#include "tests/support/statement_runner.h"
+
+#include <cstdio>
+
+#include "tests/support/harness.h"
+
+namespace {
+
+void collect(const std::string& out, std::string_view marker, std::vector<std::string>& into) {
+    for (std::size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at)) {
+        at += marker.size();
+        std::size_t end = out.find('\n', at);
+        into.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+}
+
+}  // namespace
+
+StatementResult assemble_statement(const Backend& backend, std::string_view statement, int pass,
+                                   int32_t address, const std::function<void(Assembler&)>& setup) {
+    TestAssembler t(backend, pass);
+    t->opt.opt_cycles = true;
+    if (setup) setup(t.as());
+    t->emit.location_counter = address;
+    t.set_line(" " + std::string(statement));
+    dispatch_statement(t.as());
+    StatementResult r;
+    r.bytes.assign(t->emit.line_code.begin(), t->emit.line_code.begin() + t->emit.line_code_count);
+    r.length = t->emit.location_counter - address;
+    r.cycles = t->stmt.line_cycles;
+    const std::string out = t.out();
+    collect(out, "ERROR  - ", r.errors);
+    collect(out, "Warning - ", r.warnings);
+    return r;
+}
+
+std::string hex_bytes(const std::vector<uint8_t>& bytes) {
+    std::string s;
+    char buf[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        if (!s.empty()) s += ' ';
+        s += buf;
+    }
+    return s;
+}
