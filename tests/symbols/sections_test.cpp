@@ -85,6 +85,9 @@ TEST_F(SectionFixture, SectionOperand) {
         {" SECTION 4", 4, nullptr},
         {" SECTION 15", 15, nullptr},
         {" SECTION 0", 0, nullptr},
+        {" SECTION DSCT", 3, nullptr},
+        {" SECTION PSCT+1", 5, nullptr},
+        {" SECTION -1", 7, "ERROR  - Section number must be 0 to 15"},
         {" SECTION 16", 7, "ERROR  - Section number must be 0 to 15"},
         {" SECTION 300", 7, "ERROR  - Section number must be 0 to 15"},
         {" SECTION", 7, "ERROR  - Instruction requires Operand"},
@@ -260,12 +263,16 @@ TEST_F(SectionFixture, XdefMarksPublics) {
     statement(" XDEF PSCT", [&] { directive_xdef(t.as()); });
     EXPECT_NE(t.out().find("ERROR  - Reserved Word\n"), std::string::npos) << t.out();
     EXPECT_FALSE(sym("PSCT").flags & SYM_PUBLIC);
+    // A name not yet known is entered by the operand and made public.
+    statement(" XDEF NEWNAME", [&] { directive_xdef(t.as()); });
+    EXPECT_EQ(sym("NEWNAME").flags, SYM_PUBLIC);
+    EXPECT_NE(t.out().find("ERROR  - Symbol Undefined on pass 2\n"), std::string::npos) << t.out();
     statement("OTHER RMB 1");
     // After a bad item the rest of the operand is dropped.
     statement(" XDEF 1,OTHER", [&] { directive_xdef(t.as()); });
     EXPECT_NE(t.out().find("ERROR  - XDEF Requires Label\n"), std::string::npos) << t.out();
     EXPECT_FALSE(sym("OTHER").flags & SYM_PUBLIC);
-    EXPECT_EQ(t->diag.error_count, 2);
+    EXPECT_EQ(t->diag.error_count, 3);
 }
 
 TEST_F(SectionFixture, FirstNameNamesTheModule) {
