@@ -226,13 +226,26 @@ TEST_F(ObjectFixture, EndRecords) {
     EXPECT_EQ(t->diag.error_count, 0);
 }
 
-TEST_F(ObjectFixture, StartAddressInBlockWithoutBlockIsDroppedAndCounted) {
+TEST_F(ObjectFixture, StartAddressInBlockWithoutBlockIsReportedAndDropped) {
     t->directives.start_given = true;
     t->directives.start_address = 6;
     t->directives.start_flags = 3 | SYM_IN_COMM;
+    t->input.line_number = 9;
+    check_start_block(t.as());
+    EXPECT_NE(t.out().find("***** 00009 (00000) ERROR  - Block-relative value outside its block\n"),
+              std::string::npos)
+        << t.out();
     write_relocatable_end(t.as());
     EXPECT_EQ(written(), "R90202FB\n");
-    EXPECT_NE(t.err().find("END start address is block-relative outside its block\n"), std::string::npos);
+    EXPECT_EQ(t->diag.error_count, 1);
+
+    // With its block, or relative to a section, the start address is fine.
+    SymbolEntry& blk = symbol("BLK", 8, SYM_COMM_BLOCK | SYM_REDEFINABLE | SYM_DEFINED | 3);
+    t->directives.start_block = &blk;
+    check_start_block(t.as());
+    t->directives.start_block = nullptr;
+    t->directives.start_flags = 3;
+    check_start_block(t.as());
     EXPECT_EQ(t->diag.error_count, 1);
 }
 
