@@ -297,3 +297,21 @@ TEST(RoDecoder, RejectsBrokenRecords) {
     EXPECT_TRUE(good.ok) << good.text;
     EXPECT_EQ(good.text, "module \"TEST\"\ncode section 04 at 00000000: 86 01\ntags at 00000000: 00 00\nend\n");
 }
+
+// Symbol numbers are 16 bits wide: 65536 numbered symbols fit, one more cannot be written.
+TEST_F(ObjectFixture, SymbolNumbersStopAtSixteenBits) {
+    char name[SYMBOL_LENGTH + 1];
+    for (int i = 0; i < 65536; ++i) {
+        std::snprintf(name, sizeof name, "E%05d", i);
+        define_symbol(t.as(), name, 0, SYM_EXTERNAL | SYM_DEFINED, 1);
+    }
+    write_object_header(t.as());
+    EXPECT_EQ(find_symbol(t.as(), "E65535")->object_index, 65535);
+    RoDecoded d = decode_ro(written());
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.records.size(), 2u + 65536u);
+
+    define_symbol(t.as(), "F", 0, SYM_PUBLIC | SYM_DEFINED, 1);
+    EXPECT_THROW(write_object_header(t.as()), FatalError);
+    EXPECT_NE(t.out().find("Too many external, public and block symbols"), std::string::npos);
+}
