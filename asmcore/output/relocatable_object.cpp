@@ -30,7 +30,7 @@ constexpr uint8_t END_IN_SECTION = 0x00, END_IN_BLOCK = 0x01, END_WITHOUT_START 
 
 // The fixed buffer one record is built in: big-endian numbers, 0-terminated texts.
 struct RecordBody {
-    std::array<uint8_t, OBJECT_PAYLOAD_SIZE> bytes{};
+    std::array<uint8_t, OBJECT_PAYLOAD_SIZE> bytes;  // only the first `count` are meaningful
     std::size_t count = 0;
 
     std::size_t room() const { return MAX_RECORD_BODY - count; }
