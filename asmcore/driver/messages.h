@@ -53,7 +53,6 @@ inline constexpr const char* xdef_requires_label = "XDEF Requires Label";
 inline constexpr const char* reserved_word = "Reserved Word";
 inline constexpr const char* section_out_of_range = "Section number must be 0 to 15";
 inline constexpr const char* block_value_without_block = "Block-relative value outside its block";
-inline constexpr const char* start_without_block = "END start address is block-relative outside its block";
 inline constexpr const char* too_many_object_symbols = "Too many external, public and block symbols";
 
 // Core directives

@@ -118,7 +118,8 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         e->flags |= SYM_MULTIPLY_DEFINED;
         return false;
     }
-    if (e->flags & SYM_COMM_BLOCK) return true;
+    // A block name met again as a label keeps its section; its directive reopens the block.
+    if (e->flags & (SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK)) return true;
     e->flags |= flags;
     if (!(e->flags & SYM_REDEFINABLE)) e->value = value;
     return true;
