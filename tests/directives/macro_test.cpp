@@ -314,10 +314,10 @@ TEST(MacroDefinition, WithoutLabelTheBodyIsReadAndDropped) {
     t->run.pass = 1;
     t.set_line(" MACRO");
     directive_macro(t.as());
-    statement(t, "X nop");
+    statement(t, "INBODY nop");
     statement(t, " endm");
     EXPECT_FALSE(t->macros.defining_macro);
-    EXPECT_EQ(find_symbol(t.as(), "X"), nullptr);
+    EXPECT_EQ(find_symbol(t.as(), "INBODY"), nullptr);
 
     t->run.pass = 2;
     t.set_line(" MACRO");

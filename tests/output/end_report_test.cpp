@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "targets/m6809/m6809.h"
+#include "tests/support/bare_backend.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 struct ReportFixture {
-    TestAssembler t{m6809_backend, 2};
+    TestAssembler t{bare_backend, 2};
     // -l: the listing goes to "p.lst".
     void with_listing_file() {
         t->opt.opt_listing = true;

@@ -69,12 +69,3 @@ std::vector<LineResult> assemble_lines(TestAssembler& t, std::string_view source
     return results;
 }
 
-std::string hex_bytes(const std::vector<uint8_t>& bytes) {
-    std::string s;
-    char buf[4];
-    for (uint8_t b : bytes) {
-        std::snprintf(buf, sizeof buf, "%s%02X", s.empty() ? "" : " ", b);
-        s += buf;
-    }
-    return s;
-}

@@ -2,6 +2,8 @@
 // records, for each pass-2 line, its address column, code bytes and messages.
 #pragma once
 
+#include "tests/support/hex_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +24,3 @@ struct LineResult {
 // and END stopping each pass. Macro queues and INCLUDE are not read.
 std::vector<LineResult> assemble_lines(TestAssembler& t, std::string_view source);
 
-// "01 02 03": bytes as uppercase hexadecimal pairs, for readable expectations.
-std::string hex_bytes(const std::vector<uint8_t>& bytes);

@@ -5,13 +5,14 @@
 #include <functional>
 
 #include "targets/m6809/m6809.h"
+#include "tests/support/bare_backend.h"
 #include "tests/support/harness.h"
 #include "tests/support/ro_decoder.h"
 
 namespace {
 
 struct SectionFixture : ::testing::Test {
-    TestAssembler t{m6809_backend, 1};
+    TestAssembler t{bare_backend, 1};
 
     // One statement as the line loop runs it: fields, label definition, then the handler.
     void statement(std::string_view line, const std::function<void()>& handler = {}) {
