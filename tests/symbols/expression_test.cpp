@@ -442,6 +442,8 @@ TEST_F(RelocatableTerms, AttributeRules) {
         {"A-X", 0x10, {illegal}, 4, false, "A", true},
         {"F2-F1", 2, {}, 0, true, "F2", false},
         {"F2+1", 3, {}, SYM_IN_COMM | 3, false, "F2", true},
+        // Operators apply leftmost-tightest first, so the messages come in that order.
+        {"C+A*2-5/0", 0x20, {illegal, "Divide by ZERO attempted", conflict, illegal}, 3, false, "C", true},
         {"F2-C", -0x1E, {}, SYM_IN_COMM | 3, false, "F2", true},  // same section, other block
     };
     for (const AttributeCase& c : cases) {
