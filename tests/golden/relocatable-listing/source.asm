@@ -1,4 +1,5 @@
-* A relocatable module: the listing shows the section of each address and of each operand.
+* A relocatable module: the listing shows the section of each address and of each operand;
+* the cross reference marks externals R, publics D and common blocks N.
          XREF  OUTCH
          XDEF  ENTRY
          PSCT
@@ -9,6 +10,11 @@ TABLE    FDB   ENTRY,OUTCH,TABLE+2
 DATA     RMB   2
 VALUE    EQU   DATA+1
          FDB   VALUE
+WORK     COMM  2
+COUNTER  RMB   2
+         PSCT
+         FDB   COUNTER          a word in the block: a reference record
+         SECTION
          ASCT
          ORG   $C000
          FDB   $1234
