@@ -1,4 +1,6 @@
 // The data definition directives: FCB, FDB, FCC (delimited and counted), BSZ/ZMB and FILL.
+#include <cstdint>
+
 #include "asmcore/driver/assembler.h"
 
 namespace {
@@ -12,14 +14,16 @@ char take_char(Assembler& as) {
     return c;
 }
 
-// An emission count must be 0 or more and within DATA_COUNT_LIMIT. A bad count is an error
-// in both passes alike, and the statement then emits nothing.
+// An emission count must be 0 or more, within DATA_COUNT_LIMIT, and must not carry the
+// location counter past the 32-bit limit (reachable after a huge RMB). A bad count is an
+// error in both passes alike, and the statement then emits nothing.
 bool count_accepted(Assembler& as, int32_t count) {
     if (count < 0) {
         report_error(as, msg::negative_count);
         return false;
     }
-    if (count > DATA_COUNT_LIMIT) {
+    int32_t counter = as.emit.location_counter;
+    if (count > DATA_COUNT_LIMIT || (counter > 0 && count > INT32_MAX - counter)) {
         report_error(as, msg::count_too_large);
         return false;
     }

@@ -115,6 +115,12 @@ TEST(DataDirectives, LargeCounts) {
         EXPECT_NE(lines[0].messages.find("ERROR  - Count too large"), std::string::npos) << line;
         EXPECT_EQ(u->emit.location_counter, 0) << line;
     }
+    // Near the top of the 32-bit counter (after a huge RMB) a count may not pass it.
+    TestAssembler top(m6809_backend);
+    lines = assemble_lines(top, " rmb $7FFFFFF0\n fill 0,$20000\n fill 0,15");
+    EXPECT_NE(lines[1].messages.find("ERROR  - Count too large"), std::string::npos);
+    EXPECT_EQ(lines[2].messages.find("Count too large"), std::string::npos);
+
     TestAssembler limit(m6809_backend);
     lines = assemble_lines(limit, " bsz 1048576\n fcb 1");
     EXPECT_EQ(lines[0].messages.find("Count too large"), std::string::npos);
