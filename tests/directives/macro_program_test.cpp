@@ -129,4 +129,54 @@ M MACRO
     EXPECT_EQ(a.messages(), "00003 ERROR Phasing Error;00004 ERROR Phasing Error;");
 }
 
+TEST(MacroProgram, UniqueLabelsServeAsBranchTargetsInEveryCall) {
+    Assembly a = assemble(R"(DELAY MACRO
+ LDX #\0
+L\.0 LEAX -1,X
+ BNE L\.0
+ ENDM
+ ORG $1000
+ DELAY 100
+ DELAY 200
+ END
+)");
+    EXPECT_EQ(a.run.status, 0) << a.listing;
+    EXPECT_EQ(a.image, (Image{{0x1000, {0x8E, 0x00, 0x64, 0x30, 0x1F, 0x26, 0xFC, 0x8E, 0x00, 0xC8, 0x30, 0x1F,
+                                        0x26, 0xFC}}}));
+}
+
+TEST(MacroProgram, EndInsideAnExpansionEndsThePass) {
+    Assembly a = assemble(R"(STOP MACRO
+ FCB 1
+ END
+ FCB 2
+ ENDM
+ STOP
+ FCB 3
+)");
+    EXPECT_EQ(a.run.status, 0) << a.listing;
+    EXPECT_EQ(a.image, (Image{{0, {0x01}}}));
+}
+
+TEST(MacroProgram, DefinitionsFollowTheConditionalStateOnlyAtTheirMacroLine) {
+    Assembly a = assemble(R"( IFNE 0
+SKIP MACRO
+ FCB 9
+ ENDM
+ ENDIF
+KEEP MACRO
+ IFNE 0
+ FCB 8
+ ENDIF
+ FCB 7
+ ENDM
+ KEEP
+ SKIP
+ END
+)");
+    // SKIP was never defined; KEEP's IF lines act only when it runs.
+    EXPECT_EQ(a.messages(), "00017 ERROR Unrecognized Mnemonic;");
+    EXPECT_EQ(a.image, (Image{{0, {0x07}}}));
+}
+
 }  // namespace
