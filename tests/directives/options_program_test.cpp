@@ -90,4 +90,30 @@ TEST(OptionsProgram, EndInsideAnIncludeEndsThePass) {
     EXPECT_EQ(a.image, (Image{{0, {1}}}));
 }
 
+TEST(OptionsProgram, RelSelectsTheRelocatableObject) {
+    Assembly a = assemble(" FCB 1\n OPT rel\n END\n");
+    EXPECT_EQ(a.run.status, 0);
+    EXPECT_EQ(a.run.files.count("prog.ro"), 1u);
+    EXPECT_EQ(a.run.files.count("prog.s19"), 0u);
+}
+
+TEST(OptionsProgram, MacroFirstActsFromItsLineAndCyclesFromTheEndOfPassOne) {
+    Assembly a = assemble(R"(nop MACRO
+ FCB $99
+ ENDM
+ nop
+ OPT first
+ nop
+ OPT last,cycle
+ nop
+ END
+)");
+    EXPECT_EQ(a.run.status, 0) << a.listing;
+    // first and last switch the lookup order at the same lines in both passes.
+    EXPECT_EQ(a.image, (Image{{0, {0x12, 0x99, 0x12}}}));
+    // cycle was on at the end of pass 1, so pass 2 lists cycles from its first line.
+    EXPECT_NE(a.line(4).find("[ 2 ] "), std::string::npos) << a.line(4);
+    EXPECT_NE(a.line(9).find("[ 2 ] "), std::string::npos) << a.line(9);
+}
+
 }  // namespace
