@@ -84,6 +84,26 @@ TEST(OptionsProgram, SelfInclusionStopsAtTheLastFileLevel) {
     EXPECT_EQ(a.image, (Image{{0, bytes}}));
 }
 
+TEST(OptionsProgram, RepeatedSelfInclusionStopsIncludingAfterTheOverflow) {
+    // Twice per level would read the file 2^31 times; after the first refusal every further
+    // INCLUDE is refused until reading is back in the command-line file.
+    Assembly a = assemble(" INCLUDE self.asm\n INCLUDE other.asm\n END\n", {},
+                          {{"self.asm", " INCLUDE self.asm\n FCB 1\n INCLUDE self.asm\n"}, {"other.asm", " FCB 2\n"}});
+    std::string expected;
+    for (int i = 0; i < 32; ++i) expected += "INCLUDE nested too deep;";
+    EXPECT_EQ(a.error_texts(), expected);
+    std::vector<uint8_t> bytes(31, 1);
+    bytes.push_back(2);
+    EXPECT_EQ(a.image, (Image{{0, bytes}}));
+}
+
+TEST(OptionsProgram, BoundedSelfInclusionWorks) {
+    Assembly a = assemble("N SET 0\n INCLUDE self.asm\n END\n", {},
+                          {{"self.asm", "N SET N+1\n IFLT N-5\n INCLUDE self.asm\n ENDIF\n FCB N\n"}});
+    EXPECT_EQ(a.run.status, 0) << a.listing;
+    EXPECT_EQ(a.image, (Image{{0, {5, 5, 5, 5, 5}}}));
+}
+
 TEST(OptionsProgram, EndInsideAnIncludeEndsThePass) {
     Assembly a = assemble(" INCLUDE part.asm\n FCB 2\n END\n", {}, {{"part.asm", " FCB 1\n END\n FCB 9\n"}});
     EXPECT_EQ(a.run.status, 0);
