@@ -51,6 +51,10 @@ struct MacroState {
     bool defining_macro = false;
     SymbolEntry* capture_target = nullptr;  // macro whose body is being captured (pass 1), or none
     int32_t unique_counter = 0;
+    // Set when an INCLUDE found every file level in use; until reading is back in the
+    // command-line file no INCLUDE opens anything (a file including itself more than once
+    // would otherwise be read an exponential number of times).
+    bool include_overflow = false;
 };
 
 // Runs the handler of a directive row. In the skipping state only the conditionals act.

@@ -1,5 +1,6 @@
 // The macro processor: MACRO/MACR ... ENDM definitions and the capture of their bodies, and
 // macro calls: argument parsing, parameter and unique-label substitution, expansion queues.
+#include <cstdio>
 #include <cstring>
 #include <new>
 

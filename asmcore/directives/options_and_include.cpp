@@ -181,6 +181,12 @@ void directive_include(Assembler& as) {
     const char* end = p;
     while (!is_field_end(*end)) ++end;
     as.stmt.operand_cursor = end;
+    bool& overflow = as.macros.include_overflow;
+    if (as.input.stack.input_top == 0) overflow = false;
+    if (overflow) {
+        report_error(as, msg::include_too_deep);
+        return;
+    }
     try {
         std::string name(p, static_cast<std::size_t>(end - p));
         std::unique_ptr<InputFile> file = as.env.files->open_read(name);
@@ -189,7 +195,10 @@ void directive_include(Assembler& as) {
             return;
         }
         // Beyond the last file level (a file that includes itself, say) nothing more is read.
-        if (!enter_include_level(as, name, std::move(file))) report_error(as, msg::include_too_deep);
+        if (!enter_include_level(as, name, std::move(file))) {
+            report_error(as, msg::include_too_deep);
+            overflow = true;
+        }
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full_include);
     }

@@ -78,8 +78,12 @@ Assembly assemble(const std::string& source, const std::vector<std::string>& opt
     args.push_back("-l");
     args.push_back("prog.asm");
     a.run = run_assembler_in_memory(m6809_backend, args, std::move(files), "vork6809");
-    a.listing = a.run.files["prog.lst"];
-    a.object = a.run.files["prog.s19"];
+    auto text_of = [&](const char* name) {
+        auto it = a.run.files.find(name);
+        return it == a.run.files.end() ? std::string() : it->second;
+    };
+    a.listing = text_of("prog.lst");
+    a.object = text_of("prog.s19");
     a.image = decode_s19(a.object);
     std::istringstream in(a.listing);
     for (std::string l; std::getline(in, l);) a.lines.push_back(l);
