@@ -15,6 +15,9 @@ constexpr int IF_DEPTH_LIMIT = 16;
 constexpr std::size_t MACRO_ARGUMENT_BUFFER = 259;  // all arguments of a call, terminators included
 constexpr int MACRO_ARGUMENT_SLOTS = 37;
 constexpr std::size_t EXPANDED_LINE_LIMIT = 255;
+// Most bytes one BSZ, ZMB, FILL or counted FCC may produce: sixteen times the address space,
+// so the location counter stays far from the 32-bit limit and one statement stays cheap.
+constexpr int32_t DATA_COUNT_LIMIT = 0x100000;
 
 // Handler numbers carried by the directive rows.
 namespace handler {
@@ -36,10 +39,12 @@ struct DirectiveState {
     SymbolEntry* start_block = nullptr;
 };
 
+// Open conditional blocks as a bit stack: bit 0 is the innermost block, a 1 bit means the
+// block's current branch is false. Only the lowest if_depth bits are ever set.
 struct ConditionalState {
-    uint32_t if_mask = 0;  // bit 0 innermost; 1 = current branch false
-    int if_depth = 0;
-    bool assembling = true;
+    uint32_t if_mask = 0;
+    int if_depth = 0;        // 0 to IF_DEPTH_LIMIT
+    bool assembling = true;  // if_mask == 0
 };
 
 struct MacroState {
@@ -48,7 +53,28 @@ struct MacroState {
     int32_t unique_counter = 0;
 };
 
+// Runs the handler of a directive row. In the skipping state only the conditionals act.
 void dispatch_directive(Assembler& as, uint16_t handler_number);
+
+// Core directives.
+void directive_org(Assembler& as);
+void directive_equ(Assembler& as, bool redefinable);  // EQU, SET
+void directive_rmb(Assembler& as);
+void directive_end(Assembler& as);
+void directive_fail(Assembler& as);
+
+// Data definition.
+void directive_fcb(Assembler& as);
+void directive_fdb(Assembler& as);
+void directive_fcc(Assembler& as);
+void directive_bsz(Assembler& as);  // BSZ, ZMB
+void directive_fill(Assembler& as);
+
+// Conditional assembly.
+void directive_if(Assembler& as, uint16_t handler_number);  // IF, IFEQ .. IFLE
+void directive_ifc(Assembler& as, bool equal_wanted);       // IFC (true), IFNC (false)
+void directive_else(Assembler& as);
+void directive_endif(Assembler& as);  // ENDIF, ENDC
 
 // Macro processor.
 void directive_macro(Assembler& as);  // MACRO, MACR

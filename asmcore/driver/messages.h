@@ -53,7 +53,6 @@ inline constexpr const char* xdef_requires_label = "XDEF Requires Label";
 inline constexpr const char* reserved_word = "Reserved Word";
 inline constexpr const char* section_out_of_range = "Section number must be 0 to 15";
 inline constexpr const char* block_value_without_block = "Block-relative value outside its block";
-inline constexpr const char* start_without_block = "END start address is block-relative outside its block";
 inline constexpr const char* too_many_object_symbols = "Too many external, public and block symbols";
 
 // Core directives
@@ -68,6 +67,7 @@ inline constexpr const char* missing_delimiter = "Missing Delimiter";
 inline constexpr const char* missing_comma_count = "Syntax error - Missing <,>";
 inline constexpr const char* bad_fill = "Bad fill";
 inline constexpr const char* negative_count = "Negative count";
+inline constexpr const char* count_too_large = "Count too large";
 
 // Conditional assembly
 inline constexpr const char* max_if_nesting = "Maximum IF nesting exceeded";

@@ -192,7 +192,7 @@ void list_statement(Assembler& as) {
             line.put('[');
             if (st.line_cycles >= 0 && st.line_cycles <= 9) line.put(' ');
             line.decimal(st.line_cycles, 0);
-            line.append(" ] ", 3);
+            line.append(" ]  ", 4);
         } else {
             line.spaces(7);
         }

@@ -30,7 +30,7 @@ constexpr uint8_t END_IN_SECTION = 0x00, END_IN_BLOCK = 0x01, END_WITHOUT_START 
 
 // The fixed buffer one record is built in: big-endian numbers, 0-terminated texts.
 struct RecordBody {
-    std::array<uint8_t, OBJECT_PAYLOAD_SIZE> bytes{};
+    std::array<uint8_t, OBJECT_PAYLOAD_SIZE> bytes;  // only the first `count` are meaningful
     std::size_t count = 0;
 
     std::size_t room() const { return MAX_RECORD_BODY - count; }
@@ -247,10 +247,8 @@ void write_relocatable_end(Assembler& as) {
         body.byte(END_WITHOUT_START);
     } else if (d.start_flags & IN_BLOCK_BITS) {
         if (!d.start_block) {
-            // The END statement is long past: the start address is dropped rather than given a
-            // made-up block, the console is told, and the run counts it as an error.
-            as.env.standard_error->print("%s\n", msg::start_without_block);
-            ++as.diag.error_count;
+            // Reported at the END statement (check_start_block): the start address is dropped
+            // rather than written with a made-up block.
             body.byte(END_WITHOUT_START);
         } else {
             body.byte(END_IN_BLOCK);

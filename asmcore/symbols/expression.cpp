@@ -1,6 +1,9 @@
 // The expression evaluator: terms in every radix, symbols, "*" and character constants, the
 // binary operators by precedence, relocation attributes and the fixed/unfixed decision.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "asmcore/driver/assembler.h"
 
@@ -18,18 +21,27 @@ enum class Op : uint8_t {
 constexpr uint8_t precedence[] = {0, 8, 8, 8, 8, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 3, 2, 1};
 static_assert(sizeof(precedence) == static_cast<std::size_t>(Op::bit_or) + 1);
 
+static_assert(RELOCATION_ATTRIBUTES ==
+              (SECTION_MASK | SYM_EXTERNAL | SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK | SYM_IN_COMM | SYM_IN_UNCOMM));
+
 constexpr int8_t NO_LINK = -1;
 // "(" nests at most this deep; no operand of one statement can reach it.
 constexpr int PAREN_NESTING_LIMIT = static_cast<int>(STATEMENT_BUFFER_SIZE);
 
 // One pending term with the operator that follows it, linked into a tree keyed on precedence.
+// The store is not cleared when an evaluation starts: an entry is written whole when its term
+// is stored, and only stored entries are read.
 struct TermEntry {
-    ExprValue value;
-    Op op = Op::end;
-    bool consumed = false;
-    int8_t higher = NO_LINK;
-    int8_t lower_or_equal = NO_LINK;
+    union {
+        ExprValue value;
+    };
+    Op op;
+    bool consumed;
+    int8_t higher;
+    int8_t lower_or_equal;
+    TermEntry() {}
 };
+static_assert(std::is_trivially_copy_assignable_v<ExprValue> && std::is_trivially_destructible_v<ExprValue>);
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -45,6 +57,14 @@ uint32_t read_digits(const char*& p, int radix) {
     uint32_t v = 0;
     for (int d; (d = digit_value(*p)) < radix; ++p) v = v * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
     return v;
+}
+
+// The characters an expression may end on: NUL and " ,:)\n\r\t]".
+bool ends_expression(char c) {
+    switch (c) {
+    case '\0': case ' ': case ',': case ':': case ')': case '\n': case '\r': case '\t': case ']': return true;
+    default: return false;
+    }
 }
 
 bool is_absolute(uint32_t flags) { return (flags & RELOCATION_ATTRIBUTES) == 0; }
@@ -154,9 +174,11 @@ ExprValue Evaluator::expression() {
         read_term(term);
         Op op = read_operator(p_, syntax_error);
         if (count < TERM_STORE_SIZE) {
-            store[count].value = term;
-            store[count].op = op;
-            ++count;
+            TermEntry& entry = store[count++];
+            entry.value = term;
+            entry.op = op;
+            entry.consumed = false;
+            entry.higher = entry.lower_or_equal = NO_LINK;
         } else {
             // The term is dropped, and with it the operator that joined it to the stored ones:
             // the value is that of the first twenty terms.
@@ -167,7 +189,7 @@ ExprValue Evaluator::expression() {
         if (op == Op::end) break;
     }
     --p_;
-    if (*p_ != '\0' && !char_in_set(*p_, " ,:)\n\r\t]")) report_error(as_, msg::improper_operand);
+    if (!ends_expression(*p_)) report_error(as_, msg::improper_operand);
     reduce(store, count);
     ExprValue result = store[0].value;
     if (unfixed(result)) as_.eval.expr_unfixed = true;
@@ -199,15 +221,18 @@ void Evaluator::read_term(ExprValue& term) {
     } else if (is_symbol_start(*p_)) {
         as_.eval.term_present = true;
         char name[SYMBOL_LENGTH + 1];
+        const char* start = p_;
         scan_symbol_name(p_, name);
-        SymbolEntry* sym = reference_symbol(as_, name);
+        std::size_t length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
+        SymbolEntry* sym = reference_symbol(as_, std::string_view(name, length));
         term.value = sym->value;
         term.flags = sym->flags;
         term.block = sym->block;
         term.symbol = sym;
-        if (as_.run.pass == 2 && !(sym->flags & SYM_DEFINED)) {
+        if (!(sym->flags & SYM_DEFINED)) {
+            // Not defined anywhere in pass 1. In pass 1 this is only a forward reference.
             report_error(as_, msg::symbol_undefined_pass2);
-            as_.eval.expr_unfixed = true;
+            if (as_.run.pass == 2) as_.eval.expr_unfixed = true;
         }
     } else {
         read_number_or_constant(term);

@@ -199,3 +199,9 @@ void directive_idnt(Assembler& as) {
     flush_code_record(as);
     write_text_record(as, 2, 1, sec.ident_text);
 }
+
+void check_start_block(Assembler& as) {
+    const DirectiveState& d = as.directives;
+    if (d.start_given && (d.start_flags & IN_BLOCK_BITS) && !d.start_block)
+        report_error(as, msg::block_value_without_block);
+}

@@ -34,3 +34,6 @@ void directive_xref(Assembler& as);
 void directive_xdef(Assembler& as);
 void directive_name(Assembler& as);                        // NAME, NAM
 void directive_idnt(Assembler& as);
+// Called by END after it has recorded its operand: a block-relative start address must know
+// its block, or the end record could not name it.
+void check_start_block(Assembler& as);

@@ -12,9 +12,9 @@ constexpr std::size_t INITIAL_INDEX_SLOTS = 1024;  // a power of two
 
 // A name as the table keeps it: at most 16 characters, ending at the first NUL.
 std::string_view significant(std::string_view name) {
-    if (name.size() > SYMBOL_LENGTH) name = name.substr(0, SYMBOL_LENGTH);
-    if (std::size_t nul = name.find('\0'); nul != std::string_view::npos) name = name.substr(0, nul);
-    return name;
+    std::size_t n = 0;
+    while (n < name.size() && n < SYMBOL_LENGTH && name[n] != '\0') ++n;
+    return name.substr(0, n);
 }
 
 // FNV-1a over the significant characters.
@@ -118,7 +118,8 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         e->flags |= SYM_MULTIPLY_DEFINED;
         return false;
     }
-    if (e->flags & SYM_COMM_BLOCK) return true;
+    // A block name met again as a label keeps its section; its directive reopens the block.
+    if (e->flags & (SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK)) return true;
     e->flags |= flags;
     if (!(e->flags & SYM_REDEFINABLE)) e->value = value;
     return true;

@@ -12,38 +12,40 @@
 
 struct Assembler;
 
-constexpr uint32_t SECTION_MASK = 0x0000000F;
-constexpr uint32_t SYM_EXTERNAL = 0x10;
-constexpr uint32_t SYM_PUBLIC = 0x20;
-constexpr uint32_t SYM_DEFINED = 0x40;
-constexpr uint32_t SYM_DEFINED_PASS2 = 0x80;
-constexpr uint32_t SYM_REDEFINABLE = 0x100;
-constexpr uint32_t SYM_EQUATE = 0x200;
-constexpr uint32_t SYM_COMM_BLOCK = 0x400;
-constexpr uint32_t SYM_RESERVED = 0x800;
-constexpr uint32_t SYM_SECTION_NAME = 0x1000;
-constexpr uint32_t SYM_BLOCK_RESTARTED = 0x2000;
+// The flag word. Its values are written unchanged into relocatable objects.
+constexpr uint32_t SECTION_MASK = 0x0000000F;        // section number 0-15 of the value
+constexpr uint32_t SYM_EXTERNAL = 0x10;              // declared by XREF
+constexpr uint32_t SYM_PUBLIC = 0x20;                // declared by XDEF
+constexpr uint32_t SYM_DEFINED = 0x40;               // defined in pass 1
+constexpr uint32_t SYM_DEFINED_PASS2 = 0x80;         // definition met again in pass 2; without it: unresolved
+constexpr uint32_t SYM_REDEFINABLE = 0x100;          // SET names and block names; define_symbol keeps the value
+constexpr uint32_t SYM_EQUATE = 0x200;               // value from EQU or SET; no phasing check
+constexpr uint32_t SYM_COMM_BLOCK = 0x400;           // name of a COMM block
+constexpr uint32_t SYM_RESERVED = 0x800;             // section names, NARG, registers: left out of the reports
+constexpr uint32_t SYM_SECTION_NAME = 0x1000;        // ASCT..PSCT
+constexpr uint32_t SYM_BLOCK_RESTARTED = 0x2000;     // block already reopened in pass 2
 constexpr uint32_t SYM_REG_X = 0x4000;
 constexpr uint32_t SYM_REG_Y = 0x8000;
 constexpr uint32_t SYM_REG_U = 0x10000;
 constexpr uint32_t SYM_REG_S = 0x20000;
-constexpr uint32_t SYM_MACRO = 0x40000;
-constexpr uint32_t SYM_MULTIPLY_DEFINED = 0x80000;
-constexpr uint32_t SYM_UNCOMM_BLOCK = 0x100000;
-constexpr uint32_t SYM_IN_COMM = 0x200000;
-constexpr uint32_t SYM_IN_UNCOMM = 0x400000;
+constexpr uint32_t SYM_MACRO = 0x40000;              // macro name
+constexpr uint32_t SYM_MULTIPLY_DEFINED = 0x80000;   // defined twice in pass 1
+constexpr uint32_t SYM_UNCOMM_BLOCK = 0x100000;      // name of an UNCOMM block
+constexpr uint32_t SYM_IN_COMM = 0x200000;           // defined inside a COMM block: an offset in it
+constexpr uint32_t SYM_IN_UNCOMM = 0x400000;         // defined inside an UNCOMM block
 constexpr uint32_t SYM_REG_A = 0x800000;
 constexpr uint32_t SYM_REG_B = 0x1000000;
 constexpr uint32_t SYM_REG_CC = 0x2000000;
 constexpr uint32_t SYM_REG_DP = 0x4000000;
 constexpr uint32_t SYM_REG_PC = 0x8000000;
-constexpr uint32_t EXPR_PC_RELATIVE = 0x10000000;
+constexpr uint32_t EXPR_PC_RELATIVE = 0x10000000;    // only in expression results: a branch target
 
 // Flags of the register names entered by the back-ends, without the register bit.
 constexpr uint32_t RESERVED_DEFINED = SYM_RESERVED | SYM_DEFINED_PASS2 | SYM_DEFINED;  // 0x8C0
 
 struct SymbolEntry {
     char name[SYMBOL_LENGTH + 1] = {};  // as written, cut to 16 characters
+    uint8_t name_length = 0;
     int32_t value = 0;
     uint32_t flags = 0;
     int32_t def_line = 0;       // line of the (last pass-2) definition; 0 while only referenced
@@ -51,7 +53,6 @@ struct SymbolEntry {
     std::vector<std::string> macro_body;  // body lines of a macro name
     SymbolEntry* block = nullptr;         // COMM/UNCOMM block the symbol was defined in
     std::vector<int32_t> references;      // referring lines, ascending, no repeats
-    uint8_t name_length = 0;
 };
 
 // One slot of the name index: the name's hash and the entry's position in `entries` plus 1
@@ -85,5 +86,6 @@ SymbolEntry* reference_symbol(Assembler& as, std::string_view name);
 void add_reference(Assembler& as, SymbolEntry& entry);
 // ASCT..PSCT and NARG.
 void define_predefined_symbols(Assembler& as);
-// All entries in ascending byte order of their names.
+// All entries in ascending byte order of their names (upper case, then "_", then lower case).
+// Entering a symbol while walking the vector invalidates the walk.
 const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as);

@@ -226,13 +226,26 @@ TEST_F(ObjectFixture, EndRecords) {
     EXPECT_EQ(t->diag.error_count, 0);
 }
 
-TEST_F(ObjectFixture, StartAddressInBlockWithoutBlockIsDroppedAndCounted) {
+TEST_F(ObjectFixture, StartAddressInBlockWithoutBlockIsReportedAndDropped) {
     t->directives.start_given = true;
     t->directives.start_address = 6;
     t->directives.start_flags = 3 | SYM_IN_COMM;
+    t->input.line_number = 9;
+    check_start_block(t.as());
+    EXPECT_NE(t.out().find("***** 00009 (00000) ERROR  - Block-relative value outside its block\n"),
+              std::string::npos)
+        << t.out();
     write_relocatable_end(t.as());
     EXPECT_EQ(written(), "R90202FB\n");
-    EXPECT_NE(t.err().find("END start address is block-relative outside its block\n"), std::string::npos);
+    EXPECT_EQ(t->diag.error_count, 1);
+
+    // With its block, or relative to a section, the start address is fine.
+    SymbolEntry& blk = symbol("BLK", 8, SYM_COMM_BLOCK | SYM_REDEFINABLE | SYM_DEFINED | 3);
+    t->directives.start_block = &blk;
+    check_start_block(t.as());
+    t->directives.start_block = nullptr;
+    t->directives.start_flags = 3;
+    check_start_block(t.as());
     EXPECT_EQ(t->diag.error_count, 1);
 }
 
@@ -283,4 +296,22 @@ TEST(RoDecoder, RejectsBrokenRecords) {
     RoDecoded good = decode_ro("R20802005445535400B5\nR209040400000000860167\nR2090600000000000000F0\nR90202FB\n");
     EXPECT_TRUE(good.ok) << good.text;
     EXPECT_EQ(good.text, "module \"TEST\"\ncode section 04 at 00000000: 86 01\ntags at 00000000: 00 00\nend\n");
+}
+
+// Symbol numbers are 16 bits wide: 65536 numbered symbols fit, one more cannot be written.
+TEST_F(ObjectFixture, SymbolNumbersStopAtSixteenBits) {
+    char name[SYMBOL_LENGTH + 1];
+    for (int i = 0; i < 65536; ++i) {
+        std::snprintf(name, sizeof name, "E%05d", i);
+        define_symbol(t.as(), name, 0, SYM_EXTERNAL | SYM_DEFINED, 1);
+    }
+    write_object_header(t.as());
+    EXPECT_EQ(find_symbol(t.as(), "E65535")->object_index, 65535);
+    RoDecoded d = decode_ro(written());
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.records.size(), 2u + 65536u);
+
+    define_symbol(t.as(), "F", 0, SYM_PUBLIC | SYM_DEFINED, 1);
+    EXPECT_THROW(write_object_header(t.as()), FatalError);
+    EXPECT_NE(t.out().find("Too many external, public and block symbols"), std::string::npos);
 }

@@ -35,13 +35,3 @@ StatementResult assemble_statement(const Backend& backend, std::string_view stat
     return r;
 }
 
-std::string hex_bytes(const std::vector<uint8_t>& bytes) {
-    std::string s;
-    char buf[4];
-    for (uint8_t b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", b);
-        if (!s.empty()) s += ' ';
-        s += buf;
-    }
-    return s;
-}

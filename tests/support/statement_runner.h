@@ -2,6 +2,8 @@
 // cycle figure and messages.
 #pragma once
 
+#include "tests/support/hex_text.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,5 +26,3 @@ StatementResult assemble_statement(const Backend& backend, std::string_view stat
                                    int32_t address = 0x1000,
                                    const std::function<void(Assembler&)>& setup = {});
 
-// "86 41" for {0x86, 0x41}.
-std::string hex_bytes(const std::vector<uint8_t>& bytes);

@@ -1,0 +1,196 @@
+// OPT and its keywords, the listing controls PAGE, SPC, WIDTH, TTL and STTL, and INCLUDE.
+#include <cstring>
+#include <new>
+
+#include "asmcore/driver/assembler.h"
+
+namespace {
+
+constexpr int32_t WIDTH_MIN = 40, WIDTH_MAX = 236;       // listing line length (WIDTH, OPT llen)
+constexpr int32_t PAGE_LENGTH_MIN = 41, PAGE_LENGTH_MAX = 89;
+constexpr int32_t SPACE_LINES_MIN = 1, SPACE_LINES_MAX = 98;
+
+enum class OptEffect {
+    list_on, list_off, secondary_table, cycles_on, cycles_off, symbol_table, cross_reference,
+    gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length
+};
+
+struct OptKeyword {
+    const char* keyword;  // lower case
+    OptEffect effect;
+};
+
+// Tried in this order; a keyword matches only when a separator follows it.
+constexpr OptKeyword opt_keywords[] = {
+    {"list", OptEffect::list_on},
+    {"lis", OptEffect::list_on},
+    {"l", OptEffect::list_on},
+    {"z01", OptEffect::secondary_table},
+    {"nolist", OptEffect::list_off},
+    {"nolis", OptEffect::list_off},
+    {"nol", OptEffect::list_off},
+    {"cycle", OptEffect::cycles_on},
+    {"noc", OptEffect::cycles_off},
+    {"contc", OptEffect::cycles_on},
+    {"symbol", OptEffect::symbol_table},
+    {"cref", OptEffect::cross_reference},
+    {"cre", OptEffect::cross_reference},
+    {"gen", OptEffect::gen_on},
+    {"nogen", OptEffect::gen_off},
+    {"first", OptEffect::macro_first_on},
+    {"nofirst", OptEffect::macro_first_off},
+    {"last", OptEffect::macro_first_off},
+    {"mex", OptEffect::mex_on},
+    {"nomex", OptEffect::mex_off},
+    {"rel", OptEffect::relocatable},
+    {"llen", OptEffect::line_length},
+    {"lle", OptEffect::line_length},
+};
+
+const OptKeyword* find_opt_keyword(const char* p) {
+    for (const OptKeyword& k : opt_keywords)
+        if (match_keyword(p, k.keyword)) return &k;
+    return nullptr;
+}
+
+const char* skip_symbol_run(const char* p) {
+    while (is_symbol_char(*p)) ++p;
+    return p;
+}
+
+// "llen=expr" / "lle=expr": the length is set only with "="; returns where the skipping of
+// step 3 starts.
+const char* apply_line_length(Assembler& as, const char* keyword_start) {
+    const char* p = keyword_start + 3;  // after "lle"
+    if (to_lower(*p) == 'n') ++p;
+    if (*p != '=') return keyword_start;
+    as.stmt.operand_cursor = p + 1;
+    bool present = evaluate_expression(as);
+    int32_t v = as.eval.last_expr.value;
+    if (present && v >= WIDTH_MIN && v <= WIDTH_MAX)
+        as.listing.listing_width = v;
+    else
+        report_error(as, msg::illegal_llen);
+    return p + 1;
+}
+
+void apply_opt(Assembler& as, OptEffect effect) {
+    OptionState& o = as.opt;
+    switch (effect) {
+    case OptEffect::list_on: as.listing.listing_on = true; break;
+    case OptEffect::list_off: as.listing.listing_on = false; break;
+    case OptEffect::secondary_table: o.secondary_table_enabled = true; break;
+    case OptEffect::cycles_on: o.opt_cycles = true; break;
+    case OptEffect::cycles_off: o.opt_cycles = false; break;
+    case OptEffect::symbol_table: o.opt_symbol_table = true; break;
+    case OptEffect::cross_reference: o.opt_cross_reference = true; break;
+    case OptEffect::gen_on: o.opt_expanded_constants = true; break;
+    case OptEffect::gen_off: o.opt_expanded_constants = false; break;
+    case OptEffect::macro_first_on: o.opt_macro_first = true; break;
+    case OptEffect::macro_first_off: o.opt_macro_first = false; break;
+    case OptEffect::mex_on: o.opt_macro_expansion = true; break;
+    case OptEffect::mex_off: o.opt_macro_expansion = false; break;
+    case OptEffect::relocatable: as.sections.relocatable_output = true; break;
+    case OptEffect::line_length: break;  // handled with its value
+    }
+}
+
+bool ends_opt_list(char c) { return c == ' ' || c == '\t' || is_line_end(c); }
+
+}  // namespace
+
+// OPT keyword[,keyword]...: keywords in any case, separated by "," with no blank after it.
+void directive_opt(Assembler& as) {
+    const char* p = as.stmt.operand_text;
+    for (;;) {
+        const char* run = p;
+        if (const OptKeyword* k = find_opt_keyword(p)) {
+            if (k->effect == OptEffect::line_length)
+                run = apply_line_length(as, p);
+            else
+                apply_opt(as, k->effect);
+        } else {
+            report_error(as, msg::unrecognized_opt);
+        }
+        p = skip_symbol_run(run);
+        if (*p == ',') {
+            ++p;
+            continue;
+        }
+        if (!ends_opt_list(*p)) report_error(as, msg::opt_syntax);
+        break;
+    }
+    as.stmt.operand_cursor = p;
+}
+
+// PAGE n: a length of 41 to 89 lines sets the page length; anything else starts a new page.
+void directive_page(Assembler& as) {
+    bool present = evaluate_expression(as);
+    int32_t v = as.eval.last_expr.value;
+    if (present && v >= PAGE_LENGTH_MIN && v <= PAGE_LENGTH_MAX) {
+        as.listing.page_length = v;
+        return;
+    }
+    as.stmt.show_value = false;
+    as.stmt.suppress_listing = true;
+    page_header(as);
+}
+
+// SPC n: n empty lines in the listing file; the SPC line itself is never listed.
+void directive_spc(Assembler& as) {
+    evaluate_expression(as);
+    int32_t v = as.eval.last_expr.value;
+    as.stmt.suppress_listing = true;
+    if (as.run.pass != 2 || !as.opt.opt_listing || !as.listing.listing_on) return;
+    if (v >= SPACE_LINES_MIN && v <= SPACE_LINES_MAX)
+        for (int32_t i = 0; i < v; ++i) listing_newline(as);
+    // A listing forced by a message shows no text for this line.
+    as.input.source_line[0] = '\0';
+    as.input.source_length = 0;
+}
+
+// WIDTH n: listing line length of 40 to 236 characters.
+void directive_width(Assembler& as) {
+    bool present = evaluate_expression(as);
+    int32_t v = as.eval.last_expr.value;
+    if (present && v >= WIDTH_MIN && v <= WIDTH_MAX)
+        as.listing.listing_width = v;
+    else
+        report_error(as, msg::illegal_width);
+}
+
+namespace {
+
+// TTL and STTL take the whole rest of the line, blanks and comment included.
+void take_rest_of_operand(Assembler& as, std::string& target) {
+    const char* p = as.stmt.operand_cursor;
+    std::size_t n = std::strlen(p);
+    target.assign(p, n);
+    as.stmt.operand_cursor = p + n;
+}
+
+}  // namespace
+
+void directive_ttl(Assembler& as) { take_rest_of_operand(as, as.listing.title); }
+void directive_sttl(Assembler& as) { take_rest_of_operand(as, as.listing.subtitle); }
+
+// INCLUDE name: the named file is read in place of the statement, in both passes. The name
+// ends at the first blank and is used as written (quotes are part of it).
+void directive_include(Assembler& as) {
+    const char* p = as.stmt.operand_cursor;
+    const char* end = p;
+    while (!is_field_end(*end)) ++end;
+    as.stmt.operand_cursor = end;
+    try {
+        std::string name(p, static_cast<std::size_t>(end - p));
+        std::unique_ptr<InputFile> file = as.env.files->open_read(name);
+        if (!file) {
+            report_error(as, msg::file_not_found);
+            return;
+        }
+        // Beyond the last file level (a file that includes itself, say) nothing more is read.
+        if (!enter_include_level(as, name, std::move(file))) report_error(as, msg::include_too_deep);
+    } catch (const std::bad_alloc&) {
+        fatal_error(as, msg::heap_full_include);
+    }
+}

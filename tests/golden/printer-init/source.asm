@@ -1,0 +1,1 @@
+* The printer initialisation bytes come before the first heading.

@@ -1,0 +1,37 @@
+// Whole-program runs for directive tests: assembles one source with -l in memory and reads
+// back the S-record image, the listed statement lines and the message lines.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/harness.h"
+
+// Runs of consecutive code bytes by start address, joined across S1 records.
+using Image = std::map<int32_t, std::vector<uint8_t>>;
+
+struct Assembly {
+    RunResult run;
+    std::string listing;
+    std::string object;
+    Image image;
+    std::vector<std::string> lines;  // listing lines without their line feeds
+
+    // "00012 ERROR text;" / "00012 Warning text;" for every message line, in order.
+    std::string messages() const;
+    // Only the texts of the error lines: "text;text;".
+    std::string error_texts() const;
+    // Line numbers of the listed statement lines, in listing order.
+    std::vector<int> listed_line_numbers() const;
+    // The first listed statement line with this number (empty when not listed).
+    std::string line(int number) const;
+};
+
+Image decode_s19(const std::string& object);
+
+// Assembles `source` as prog.asm with "-l" (and `options` before it) on the 6809 program;
+// `files` are further files the source may include.
+Assembly assemble(const std::string& source, const std::vector<std::string>& options = {},
+                  std::map<std::string, std::string> files = {});
