@@ -7,6 +7,7 @@
 
 #include "tests/support/hex_text.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/ro_decoder.h"
 
 namespace {
 
@@ -152,6 +153,54 @@ TEST(M6809Program, ExampleProgramAssemblesCleanly) {
     EXPECT_EQ(a.run.status, 0) << a.messages();
     EXPECT_EQ(a.messages(), "");
     EXPECT_FALSE(a.image.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// In a relocatable module: PC-relative operands within the section carry no relocation, those
+// to an external are PC-relative references like the branches; the direct form of the memory
+// rows is relocated, that of the general rows is not.
+TEST(M6809Program, RelocatableOperands) {
+    Assembly a = assemble(
+        " XREF EXT\n"
+        " BSCT\n"
+        "DPVAR RMB 1\n"
+        " PSCT\n"
+        "START LDA HERE,PCR\n"
+        " LDA EXT,PCR\n"
+        " BSR EXT\n"
+        " LBSR EXT\n"
+        " LDX #HERE\n"
+        " NEG DPVAR\n"
+        " LDA DPVAR\n"
+        "HERE RTS\n"
+        " END\n");
+    ASSERT_NE(a.run.files.count("prog.ro"), 0u);
+    RoDecoded ro = decode_ro(a.run.files["prog.ro"]);
+    EXPECT_TRUE(ro.ok) << ro.text;
+    EXPECT_EQ(a.error_texts(), "");
+    EXPECT_EQ(ro.text,
+              "module \"VORK6809\"\n"
+              "date \"Sun Jan 04 17:45:21 2004\"\n"
+              "section 01 length 00000001\n"
+              "section 04 length 00000015\n"
+              "external #0000 \"EXT\" flags 00000050\n"
+              // LDA HERE,PCR: a displacement within PSCT, no tag; LDA EXT,PCR: left to the linker
+              "code section 04 at 00000000: A6 8D 00 10 A6 8D\n"
+              "tags at 00000000: 00 00 00 00 00 00\n"
+              "word branch external #0000 section 04 at 00000006 addend 0000\n"
+              "code section 04 at 00000008: 8D\n"
+              "tags at 00000008: 00\n"
+              "byte branch external #0000 section 04 at 00000009 addend 00\n"
+              "code section 04 at 0000000A: 17\n"
+              "tags at 0000000A: 00\n"
+              "word branch external #0000 section 04 at 0000000B addend 0000\n"
+              // LDX #HERE relocated as a word, NEG DPVAR as a byte of BSCT, LDA DPVAR not at all
+              "code section 04 at 0000000D: 8E 00 14 00 00 96 00 39\n"
+              "tags at 0000000D: 00 24 00 00 11 00 00 00\n"
+              "end\n");
 }
 
 }  // namespace
