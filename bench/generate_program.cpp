@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     constexpr int body_count = sizeof body / sizeof body[0];
     char label[32];
     long label_number = 0;
-    std::printf("* generated benchmark program\nCONST EQU $55\n");
-    long written = 2;
+    std::printf("* generated benchmark program\nCONST EQU $55\n ORG $1000\n");
+    long written = 3;
     while (written < lines) {
-        if (written % 16384 == 2) {
+        if (written % 16384 == 7) {
             std::printf(" ORG $1000\n");
             ++written;
             continue;

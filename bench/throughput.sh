@@ -8,12 +8,12 @@ build=$(cd "${1:-build-rel}" && pwd)
 lines=${2:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/generate_program" "$lines" >"$work/big.asm"
+"$build/bench/generate_program" "$lines" >"$work/big.asm"
 cd "$work"
 best=""
 for run in 1 2 3; do
   /usr/bin/time -f "%e %M" -o time.txt "$build/vork6809" big.asm >out.txt 2>err.txt || true
-  read -r seconds kib <time.txt
+  read -r seconds kib < <(tail -n 1 time.txt)
   if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; best_kib=$kib; fi
 done
 errors=$(grep -c 'ERROR' out.txt || true)

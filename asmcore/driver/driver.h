@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,12 +132,27 @@ struct DiagnosticState {
     int32_t last_warning_line = 0;
 };
 
+// Hash index over one constant operation table: operation words of up to 8 characters packed
+// into a 64-bit key. Built once per run; a table with longer words falls back to binary search.
+struct OperationIndex {
+    static constexpr std::size_t SLOTS = 1024;  // a power of two, well above any table's rows
+    struct Slot {
+        uint64_t key = 0;
+        const OpcodeEntry* row = nullptr;
+    };
+    std::span<const OpcodeEntry> table;
+    bool packed = false;  // every mnemonic fits the key
+    std::array<Slot, SLOTS> slots{};
+};
+
 // Run-wide values of the driver.
 struct RunState {
     int pass = 1;
     char date_text[25] = {};
     std::string program_name;        // argument 0, as typed
     std::vector<std::string> source_files;
+    bool operation_index_ready = false;
+    OperationIndex primary_index, secondary_index, directive_index;
 };
 
 // Thrown by fatal_error; run_assembler turns it into exit status -1.

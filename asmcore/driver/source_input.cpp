@@ -27,14 +27,25 @@ int read_file_line(InputState& in, SourceFile& f) {
         const char* end = f.buffer.get() + f.len;
         const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
         const char* stop = lf ? lf : end;
-        for (const char* p = start; p < stop; ++p) {
-            char c = *p;
-            if (c == '\r' || c == 26) continue;
-            if (c == '\t') c = ' ';
-            if (n < STATEMENT_BUFFER_SIZE)
-                in.source_line[n++] = c;
-            else
-                in.line_was_cut = true;
+        std::size_t length = static_cast<std::size_t>(stop - start);
+        if (!std::memchr(start, '\t', length) && !std::memchr(start, '\r', length) &&
+            !std::memchr(start, 26, length)) {
+            // The common case: nothing to translate or drop.
+            std::size_t room = STATEMENT_BUFFER_SIZE - n;
+            std::size_t take = length < room ? length : room;
+            std::memcpy(in.source_line + n, start, take);
+            n += take;
+            if (take < length) in.line_was_cut = true;
+        } else {
+            for (const char* p = start; p < stop; ++p) {
+                char c = *p;
+                if (c == '\r' || c == 26) continue;
+                if (c == '\t') c = ' ';
+                if (n < STATEMENT_BUFFER_SIZE)
+                    in.source_line[n++] = c;
+                else
+                    in.line_was_cut = true;
+            }
         }
         f.pos = static_cast<std::size_t>(stop - f.buffer.get());
         if (lf) {

@@ -7,10 +7,47 @@
 
 namespace {
 
-const OpcodeEntry* search_table(std::span<const OpcodeEntry> table, std::string_view word) {
-    auto it = std::lower_bound(table.begin(), table.end(), word,
+constexpr std::size_t PACKED_WORD_LENGTH = 8;
+
+// The bytes of a word of up to 8 characters, first byte highest; 0 for a longer or empty word.
+uint64_t pack_word(std::string_view word) {
+    if (word.empty() || word.size() > PACKED_WORD_LENGTH) return 0;
+    uint64_t key = 0;
+    for (char c : word) key = (key << 8) | static_cast<unsigned char>(c);
+    return key;
+}
+
+std::size_t slot_of(uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54) & (OperationIndex::SLOTS - 1);
+}
+
+void build_index(OperationIndex& index, std::span<const OpcodeEntry> table) {
+    index.table = table;
+    index.packed = table.size() < OperationIndex::SLOTS / 2;
+    for (const OpcodeEntry& row : table)
+        if (pack_word(row.mnemonic) == 0) index.packed = false;
+    if (!index.packed) return;
+    for (const OpcodeEntry& row : table) {
+        uint64_t key = pack_word(row.mnemonic);
+        std::size_t i = slot_of(key);
+        while (index.slots[i].row) i = (i + 1) & (OperationIndex::SLOTS - 1);
+        index.slots[i] = OperationIndex::Slot{key, &row};
+    }
+}
+
+// Binary search of the sorted table, through the hash index when every mnemonic fits a key.
+const OpcodeEntry* search_table(const OperationIndex& index, std::string_view word, uint64_t key) {
+    if (index.packed) {
+        if (key == 0) return nullptr;
+        for (std::size_t i = slot_of(key);; i = (i + 1) & (OperationIndex::SLOTS - 1)) {
+            const OperationIndex::Slot& slot = index.slots[i];
+            if (!slot.row) return nullptr;
+            if (slot.key == key) return slot.row;
+        }
+    }
+    auto it = std::lower_bound(index.table.begin(), index.table.end(), word,
                                [](const OpcodeEntry& row, std::string_view w) { return row.mnemonic < w; });
-    if (it != table.end() && it->mnemonic == word) return &*it;
+    if (it != index.table.end() && it->mnemonic == word) return &*it;
     return nullptr;
 }
 
@@ -58,14 +95,22 @@ const OpcodeEntry* find_operation(Assembler& as, const char* word) {
     std::size_t n = 0;
     for (; word[n] && n < STATEMENT_BUFFER_SIZE; ++n) lower[n] = to_lower(word[n]);
     lower[n] = '\0';
-    std::string_view key(lower, n);
+    std::string_view lowered(lower, n);
+    uint64_t key = pack_word(lowered);
 
+    RunState& run = as.run;
+    if (!run.operation_index_ready) {
+        build_index(run.primary_index, as.backend->primary_table);
+        build_index(run.secondary_index, as.backend->secondary_table);
+        build_index(run.directive_index, directive_table);
+        run.operation_index_ready = true;
+    }
     if (as.opt.opt_macro_first)
         if (const OpcodeEntry* row = macro_named(as, word)) return row;
-    if (const OpcodeEntry* row = search_table(as.backend->primary_table, key)) return row;
+    if (const OpcodeEntry* row = search_table(run.primary_index, lowered, key)) return row;
     if (as.opt.secondary_table_enabled)
-        if (const OpcodeEntry* row = search_table(as.backend->secondary_table, key)) return row;
-    if (const OpcodeEntry* row = search_table(directive_table, key)) return row;
+        if (const OpcodeEntry* row = search_table(run.secondary_index, lowered, key)) return row;
+    if (const OpcodeEntry* row = search_table(run.directive_index, lowered, key)) return row;
     if (!as.opt.opt_macro_first) return macro_named(as, word);
     return nullptr;
 }

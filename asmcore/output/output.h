@@ -17,6 +17,8 @@ constexpr int CODE_RECORD_SIZE = 32;  // bytes of one object code record
 constexpr int LINE_CODE_SIZE = 64;    // bytes of one statement kept for the listing
 constexpr std::size_t OBJECT_PAYLOAD_SIZE = 256;
 
+// The pending object code: bytes at consecutive addresses from `start`, with one relocation
+// tag per byte (0 absolute, 0x10 + s byte in section s, 0x20 + s high byte of a word in s).
 struct CodeRecord {
     int32_t start = 0;
     int count = 0;
@@ -27,36 +29,38 @@ struct CodeRecord {
 struct EmitterState {
     int32_t location_counter = 0;
     CodeRecord code_record;
-    std::array<uint8_t, LINE_CODE_SIZE> line_code{};
+    std::array<uint8_t, LINE_CODE_SIZE> line_code{};  // the statement's first bytes, for the listing
     int line_code_count = 0;
-    std::unique_ptr<OutputSink> object_file;
+    std::unique_ptr<OutputSink> object_file;  // open from open_output_files to finish_object_file
     uint16_t next_object_index = 0;
 };
 
 struct ListingState {
     OutputSink* listing_stream = nullptr;  // standard output, or the listing file in pass 2 with -l
     std::unique_ptr<OutputSink> listing_file;
-    bool listing_on = true;
-    int32_t listing_width = 131;
+    bool listing_on = true;        // OPT list / nolist
+    int32_t listing_width = 131;   // every listing line is cut to this many characters
     int page_length = 66;
-    int page_number = 1;
-    int page_line = 1;
+    int page_number = 1;           // printed in the next heading
+    int page_line = 1;             // line counter of the page; 9 after a heading
     std::string title;
     std::string subtitle;
 };
 
-// Emitters: pass 1 only advances the location counter.
+// Emitters: all advance the location counter; pass 1 does nothing else. The relocating ones
+// classify the value by last_expr, so the caller evaluates the operand right before.
 void emit_byte(Assembler& as, uint8_t b);
-void emit_word(Assembler& as, uint16_t w);
+void emit_word(Assembler& as, uint16_t w);        // high byte first, never relocated
 void emit_reloc_byte(Assembler& as, uint8_t b);
 void emit_reloc_word(Assembler& as, uint16_t w);
+// Writes the pending record, if any, and starts the next one at the location counter.
 void flush_code_record(Assembler& as);
 
-// Object files.
+// Object files: created (with the listing file) before pass 2, finished after it.
 void open_output_files(Assembler& as);
 void finish_object_file(Assembler& as);
-void write_srecord(Assembler& as, const CodeRecord& record);
-void write_s9_record(Assembler& as);
+void write_srecord(Assembler& as, const CodeRecord& record);  // one S1 line
+void write_s9_record(Assembler& as);                          // the end record with END's address
 
 // Relocatable object records.
 void write_r2_record(Assembler& as, uint8_t type, uint8_t subtype, std::span<const uint8_t> payload);
@@ -68,13 +72,14 @@ void write_reference_record(Assembler& as, bool word, uint16_t addend);  // from
 void write_object_header(Assembler& as);
 void write_relocatable_end(Assembler& as);
 
-// Listing.
+// Listing. Every line end of the listing stream goes through listing_newline, which keeps
+// the page count and starts a new page when the current one is full.
 void listing_newline(Assembler& as);
 void check_page(Assembler& as);
-void page_header(Assembler& as);
-void list_statement(Assembler& as);
+void page_header(Assembler& as);     // also keeps the statement in progress out of the listing
+void list_statement(Assembler& as);  // the listing line(s) of the statement just processed
 
-// End report.
+// End report: totals, unresolved names, the tables on request; closes the listing.
 void print_end_report(Assembler& as);
 void print_symbol_list(Assembler& as, int mode);  // 0 symbol table, 1 unresolved names
 void print_cross_reference(Assembler& as);

@@ -155,17 +155,39 @@ void define_predefined_symbols(Assembler& as) {
     as.symbols.narg_symbol = find_symbol(as, "NARG");
 }
 
-// Names compare as unsigned bytes: upper case before "_" before lower case.
+// Names compare as unsigned bytes: upper case before "_" before lower case. A name is kept
+// NUL-padded in its 17 bytes, so comparing the first 16 bytes orders names as strcmp does; the
+// entries added since the last walk are sorted on those bytes read as two big-endian words and
+// merged into the walk.
 const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
     SymbolState& st = as.symbols;
     std::size_t sorted = st.ordered.size();
     if (sorted == st.entries.size()) return st.ordered;
-    auto by_name = [](const SymbolEntry* a, const SymbolEntry* b) { return std::strcmp(a->name, b->name) < 0; };
+    struct SortKey {
+        uint64_t high, low;
+        SymbolEntry* entry;
+    };
+    auto word = [](const char* p) {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+        return v;
+    };
+    static_assert(sizeof(SymbolEntry::name) == 2 * sizeof(uint64_t) + 1);
     try {
-        for (std::size_t i = sorted; i < st.entries.size(); ++i) st.ordered.push_back(&st.entries[i]);
+        std::vector<SortKey> keys;
+        keys.reserve(st.entries.size() - sorted);
+        for (std::size_t i = sorted; i < st.entries.size(); ++i) {
+            SymbolEntry& e = st.entries[i];
+            keys.push_back({word(e.name), word(e.name + 8), &e});
+        }
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
+        });
+        for (const SortKey& k : keys) st.ordered.push_back(k.entry);
         auto middle = st.ordered.begin() + static_cast<std::ptrdiff_t>(sorted);
-        std::sort(middle, st.ordered.end(), by_name);
-        std::inplace_merge(st.ordered.begin(), middle, st.ordered.end(), by_name);
+        std::inplace_merge(st.ordered.begin(), middle, st.ordered.end(), [](const SymbolEntry* a, const SymbolEntry* b) {
+            return std::memcmp(a->name, b->name, SYMBOL_LENGTH) < 0;
+        });
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
     }

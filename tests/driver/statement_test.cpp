@@ -120,3 +120,27 @@ TEST(Diagnostics, FatalErrorPrintsWithoutLineEndAndUnwinds) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr OpcodeEntry long_rows[] = {{"abcdefghij", 1, 0x12, 2}, {"nop", 1, 0x01, 2}, {"zz", 1, 0x02, 2}};
+constexpr OpcodeEntry short_rows[] = {{"pair", 1, 0x21, 3}, {"triple", 1, 0x31, 4}};
+
+TEST(FindOperation, TablesWithWordsLongerThanTheKeyAreSearchedInOrder) {
+    Backend cpu = m6809_backend;
+    cpu.primary_table = long_rows;
+    cpu.secondary_table = short_rows;
+    TestAssembler t(cpu);
+    const OpcodeEntry* row = find_operation(t.as(), "ABCDEFGHIJ");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value, 0x12);
+    EXPECT_EQ(find_operation(t.as(), "abcdefghi"), nullptr);
+    EXPECT_EQ(find_operation(t.as(), "Zz")->value, 0x02);
+    EXPECT_EQ(find_operation(t.as(), "pair"), nullptr);  // secondary table not yet enabled
+    t->opt.secondary_table_enabled = true;
+    EXPECT_EQ(find_operation(t.as(), "PAIR")->value, 0x21);
+    EXPECT_EQ(find_operation(t.as(), "triples"), nullptr);
+    EXPECT_EQ(find_operation(t.as(), "org")->class_code, CLASS_DIRECTIVE);
+}
+
+}  // namespace

@@ -46,15 +46,18 @@ std::vector<std::string> find_cases() {
     return cases;
 }
 
-// The files of a directory by name (not descending), or of its expected/ subdirectory.
+// The files under a directory by their relative paths ("inc/defs.asm"). For a case directory
+// the case's own files (args, README.md, expected/) are left out.
 std::map<std::string, std::string> files_in(const fs::path& dir, bool skip_case_files) {
     std::map<std::string, std::string> files;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::string name = entry.path().filename();
-        if (skip_case_files && (name == ARGS_FILE || name == "README.md")) continue;
-        files[name] = read_all(entry.path());
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
+        std::string name = fs::relative(it->path(), dir).generic_string();
+        if (skip_case_files && (name == EXPECTED_DIR || name == ARGS_FILE || name == "README.md")) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) files[name] = read_all(it->path());
     }
     return files;
 }
@@ -109,7 +112,10 @@ TEST_P(GoldenTest, OutputsMatch) {
     if (regenerating()) {
         fs::remove_all(expected_dir);
         fs::create_directories(expected_dir);
-        for (const auto& [name, text] : produced) write_all(expected_dir / name, text);
+        for (const auto& [name, text] : produced) {
+            fs::create_directories((expected_dir / name).parent_path());
+            write_all(expected_dir / name, text);
+        }
         GTEST_SKIP() << "regenerated " << expected_dir;
     }
 

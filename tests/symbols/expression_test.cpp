@@ -1,7 +1,9 @@
 // The expression evaluator: values, messages, attributes and cursor position, case by case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -440,6 +442,8 @@ TEST_F(RelocatableTerms, AttributeRules) {
         {"A-X", 0x10, {illegal}, 4, false, "A", true},
         {"F2-F1", 2, {}, 0, true, "F2", false},
         {"F2+1", 3, {}, SYM_IN_COMM | 3, false, "F2", true},
+        // Operators apply leftmost-tightest first, so the messages come in that order.
+        {"C+A*2-5/0", 0x20, {illegal, "Divide by ZERO attempted", conflict, illegal}, 3, false, "C", true},
         {"F2-C", -0x1E, {}, SYM_IN_COMM | 3, false, "F2", true},  // same section, other block
     };
     for (const AttributeCase& c : cases) {
@@ -489,6 +493,36 @@ TEST_F(RelocatableTerms, AbsoluteModeMakesNoSectionChecks) {
     EXPECT_EQ(evaluate(t, "A-C").messages, Messages{"Illegal expression!"});
     evaluate(t, "C+1");
     EXPECT_FALSE(t->eval.expr_unfixed);
+}
+
+}  // namespace
+
+namespace {
+
+// Random operands made of the characters expressions are built from: the cursor never leaves
+// the text, an expression that does not end on a terminator says so, and evaluating the same
+// text again gives the same value and messages.
+TEST(Expression, RandomOperands) {
+    const char alphabet[] = "0123456789abfABFxXoOhHbB$%@'*#!~-+/<>=&^|()LlRr.,: _]\t";
+    std::mt19937 rng(7);
+    TestAssembler t(m6809_backend, 2);
+    for (int i = 0; i < 20000; ++i) {
+        std::size_t length = (i % 100 == 0) ? STATEMENT_BUFFER_SIZE : rng() % 40;
+        std::string text;
+        for (std::size_t n = 0; n < length; ++n) text += alphabet[rng() % (sizeof alphabet - 1)];
+        Evaluation first = evaluate(t, text);
+        const char* begin = t->stmt.operand_text;
+        ASSERT_GE(t->stmt.operand_cursor, begin) << text;
+        ASSERT_LE(t->stmt.operand_cursor, begin + text.size()) << text;
+        bool ended = std::strchr(" ,:)\n\r\t]", *t->stmt.operand_cursor) != nullptr;
+        bool reported = std::find(first.messages.begin(), first.messages.end(), improper) != first.messages.end();
+        if (!text.empty() && !ended) {
+            EXPECT_TRUE(reported) << text;
+        }
+        Evaluation second = evaluate(t, text);
+        EXPECT_EQ(first.value, second.value) << text;
+        EXPECT_EQ(first.rest, second.rest) << text;
+    }
 }
 
 }  // namespace
