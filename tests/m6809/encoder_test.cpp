@@ -293,3 +293,17 @@ TEST(M6809Encoder, UnknownClassIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// $10010 is out of the address space (the evaluator warns) but its bits 8-15 are clear.
+TEST(M6809Encoder, TruncatedAddressesChooseByBitsEightToFifteen) {
+    StatementResult lda = assemble_statement(m6809_backend, "LDA $10010");
+    EXPECT_EQ(lda.warnings, std::vector<std::string>{"Value Trucated"});
+    EXPECT_EQ(hex_bytes(lda.bytes), "96 10");
+    StatementResult neg = assemble_statement(m6809_backend, "NEG $10010");
+    EXPECT_EQ(neg.warnings, std::vector<std::string>{"Value Trucated"});
+    EXPECT_EQ(hex_bytes(neg.bytes), "70 00 10");
+}
+
+}  // namespace

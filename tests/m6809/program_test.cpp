@@ -1,0 +1,206 @@
+// The 6809 back-end in whole programs: bytes read back from the S-records, cycle figures from
+// the -c listing, forward references over both passes, and the example program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/hex_text.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/ro_decoder.h"
+
+namespace {
+
+struct ProgramCase {
+    const char* statement;
+    const char* bytes;  // at $1000
+    int cycles;         // 0: no figure checked
+    const char* error;  // nullptr: none
+};
+
+// The cycle column of a listed statement line: "[nn ]".
+int listed_cycles(const std::string& line) {
+    const std::size_t at = line.find('[');
+    if (at == std::string::npos || at + 4 >= line.size() || line[at + 3] != ' ' || line[at + 4] != ']') return 0;
+    return std::atoi(line.substr(at + 1, 2).c_str());
+}
+
+std::string bytes_at(const Assembly& a, int32_t address) {
+    auto it = a.image.find(address);
+    return it == a.image.end() ? std::string() : hex_bytes(it->second);
+}
+
+TEST(M6809Program, StatementsAtOneThousandInTheObjectAndListing) {
+    const ProgramCase cases[] = {
+        {"LDA #$41", "86 41", 2, nullptr},
+        {"LDY #$1234", "10 8E 12 34", 4, nullptr},
+        {"CMPU #1", "11 83 00 01", 5, nullptr},
+        {"LDA $40", "96 40", 4, nullptr},
+        {"LDA $0120", "B6 01 20", 5, nullptr},
+        {"NEG $40", "00 40", 6, nullptr},
+        {"NEG $0120", "70 01 20", 7, nullptr},
+        {"STS $40", "10 DF 40", 6, nullptr},
+        {"STA #1", "", 0, "Immediate Addressing Illegal"},
+        {"LDA ,X", "A6 84", 4, nullptr},
+        {"LDA 0,X", "A6 84", 4, nullptr},
+        {"LDA 5,Y", "A6 25", 5, nullptr},
+        {"LDA -16,X", "A6 10", 5, nullptr},
+        {"LDA -17,X", "A6 88 EF", 5, nullptr},
+        {"LDA 127,U", "A6 C8 7F", 5, nullptr},
+        {"LDA 128,S", "A6 E9 00 80", 8, nullptr},
+        {"LDA -1,X", "A6 1F", 5, nullptr},
+        {"LDA [5,X]", "A6 98 05", 8, nullptr},
+        {"LDA [,X]", "A6 94", 7, nullptr},
+        {"LDA A,X", "A6 86", 5, nullptr},
+        {"LDA B,Y", "A6 A5", 5, nullptr},
+        {"LDA D,U", "A6 CB", 8, nullptr},
+        {"LDA [D,X]", "A6 9B", 11, nullptr},
+        {"LDA ,X+", "A6 80", 6, nullptr},
+        {"LDA ,X++", "A6 81", 7, nullptr},
+        {"LDA ,-X", "A6 82", 6, nullptr},
+        {"LDA ,--X", "A6 83", 7, nullptr},
+        {"LDA [,X++]", "A6 91", 10, nullptr},
+        {"LDA [,X+]", "A6", 0, "No Auto Inc/Dec by 1 for Indirect"},
+        {"LDA ,X+++", "A6", 0, "Auto Inc/Dec by 1 or 2 only"},
+        {"LDA ,-X+", "A6", 0, "Can't do both!"},
+        {"LDA 1,X+", "A6", 0, "Offset must be Zero"},
+        {"LDA ,PC+", "A6", 0, "Auto Inc/Dec Illegal on PC"},
+        {"LDA 5,PC", "A6 8C 05", 5, nullptr},
+        {"LDA $1010,PCR", "A6 8C 0D", 5, nullptr},
+        {"LDA $2000,PCR", "A6 8D 0F FC", 9, nullptr},
+        {"LDA [$1234]", "A6 9F 12 34", 9, nullptr},
+        {"JMP [$FFFE]", "6E 9F FF FE", 8, nullptr},
+        {"LEAX 5,X", "30 05", 5, nullptr},
+        {"LEAX $1234", "", 0, "Indexed Addressing Required"},
+        {"TFR A,B", "1F 89", 6, nullptr},
+        {"EXG X,Y", "1E 12", 8, nullptr},
+        {"TFR A,X", "1F 00", 6, "Register Size Mismatch"},
+        {"TFR A,PCR", "1F 00", 6, "PCR illegal here"},
+        {"TFR A B", "1F 00", 6, "Missing ,"},
+        {"PSHS A,B,X", "34 16", 9, nullptr},
+        {"PSHS D,X,Y,U,PC", "34 F6", 15, nullptr},
+        {"PSHS S", "34 00", 5, "Can't Push S on S"},
+        {"PSHS", "", 0, "Register List Required"},
+        {"BRA *", "20 FE", 3, nullptr},
+        {"LBRA *", "16 FF FD", 5, nullptr},
+        {"LBEQ *", "10 27 FF FC", 6, nullptr},
+        {"LBSR $2000", "17 0F FD", 9, nullptr},
+        {"ANDCC #$AF", "1C AF", 3, nullptr},
+        {"ORCC #$50", "1A 50", 3, nullptr},
+        {"CWAI #$EF", "3C EF", 20, nullptr},
+        {"ANDCC $AF", "", 0, "Immediate Operand Required"},
+        {"SWI2", "10 3F", 20, nullptr},
+        {"SWI3", "11 3F", 20, nullptr},
+    };
+    for (const ProgramCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Assembly a = assemble(std::string(" ORG $1000\n ") + c.statement + "\n END\n", {"-c"});
+        EXPECT_EQ(bytes_at(a, 0x1000), c.bytes);
+        if (c.cycles) {
+            EXPECT_EQ(listed_cycles(a.line(2)), c.cycles) << a.line(2);
+        }
+        EXPECT_EQ(a.error_texts(), c.error ? std::string(c.error) + ";" : std::string());
+    }
+}
+
+// Names defined further down: the long forms in both passes, so no label moves.
+TEST(M6809Program, ForwardReferencesDoNotMoveLabels) {
+    Assembly a = assemble(
+        " ORG $1000\n"
+        "L1 LDA LATER,X\n"    // A6 89 00 05
+        "L2 LDA PAGE0\n"      // B6 00 40
+        "L3 NEG PAGE0\n"      // 70 00 40
+        "L4 LDA LATER,PCR\n"  // A6 8D (5 - $1010)
+        "L5 LDA LATER,X+\n"   // an offset not known in pass 1: refused in both passes
+        "L6 LDA ZERO,X+\n"
+        "L7 LBRA LATER\n"
+        "L8 NOP\n"
+        "LATER EQU 5\n"
+        "ZERO EQU 0\n"
+        "PAGE0 EQU $40\n"
+        " END\n");
+    EXPECT_EQ(a.error_texts(), "Offset must be Zero;Offset must be Zero;");
+    EXPECT_EQ(bytes_at(a, 0x1000), "A6 89 00 05 B6 00 40 70 00 40 A6 8D EF F7 A6 A6 16 EF F2 12");
+}
+
+// Bad operands give their message and the same length in both passes: no label moves.
+TEST(M6809Program, BadOperandsGiveNoPhasingError) {
+    Assembly a = assemble(
+        " ORG $1000\n"
+        "A1 LDA [5,X\n"
+        "A2 TFR A,X\n"
+        "A3 PSHS Q\n"
+        "A4 STA #1\n"
+        "A5 BRA $2000\n"
+        "A6 LDA ,X+++\n"
+        "A7 LEAX 12\n"
+        "A8 LDA X\n"
+        "A9 NOP\n"
+        " END\n");
+    EXPECT_EQ(a.error_texts(),
+              "Missing ']';Register Size Mismatch;Illegal Register Name;Immediate Addressing Illegal;"
+              "Branch out of Range;Auto Inc/Dec by 1 or 2 only;Indexed Addressing Required;"
+              "Illegal Register for Indexed;");
+    EXPECT_EQ(bytes_at(a, 0x1000), "A6 1F 00 34 00 20 FE A6 A6 84 12");
+}
+
+TEST(M6809Program, ExampleProgramAssemblesCleanly) {
+    std::ifstream in(std::string(VORK_SOURCE_DIR) + "/examples/6809/indexed_forms.asm");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    Assembly a = assemble(text.str(), {"-c", "-s"});
+    EXPECT_EQ(a.run.status, 0) << a.messages();
+    EXPECT_EQ(a.messages(), "");
+    EXPECT_FALSE(a.image.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// In a relocatable module: PC-relative operands within the section carry no relocation, those
+// to an external are PC-relative references like the branches; the direct form of the memory
+// rows is relocated, that of the general rows is not.
+TEST(M6809Program, RelocatableOperands) {
+    Assembly a = assemble(
+        " XREF EXT\n"
+        " BSCT\n"
+        "DPVAR RMB 1\n"
+        " PSCT\n"
+        "START LDA HERE,PCR\n"
+        " LDA EXT,PCR\n"
+        " BSR EXT\n"
+        " LBSR EXT\n"
+        " LDX #HERE\n"
+        " NEG DPVAR\n"
+        " LDA DPVAR\n"
+        "HERE RTS\n"
+        " END\n");
+    ASSERT_NE(a.run.files.count("prog.ro"), 0u);
+    RoDecoded ro = decode_ro(a.run.files["prog.ro"]);
+    EXPECT_TRUE(ro.ok) << ro.text;
+    EXPECT_EQ(a.error_texts(), "");
+    EXPECT_EQ(ro.text,
+              "module \"VORK6809\"\n"
+              "date \"Sun Jan 04 17:45:21 2004\"\n"
+              "section 01 length 00000001\n"
+              "section 04 length 00000015\n"
+              "external #0000 \"EXT\" flags 00000050\n"
+              // LDA HERE,PCR: a displacement within PSCT, no tag; LDA EXT,PCR: left to the linker
+              "code section 04 at 00000000: A6 8D 00 10 A6 8D\n"
+              "tags at 00000000: 00 00 00 00 00 00\n"
+              "word branch external #0000 section 04 at 00000006 addend 0000\n"
+              "code section 04 at 00000008: 8D\n"
+              "tags at 00000008: 00\n"
+              "byte branch external #0000 section 04 at 00000009 addend 00\n"
+              "code section 04 at 0000000A: 17\n"
+              "tags at 0000000A: 00\n"
+              "word branch external #0000 section 04 at 0000000B addend 0000\n"
+              // LDX #HERE relocated as a word, NEG DPVAR as a byte of BSCT, LDA DPVAR not at all
+              "code section 04 at 0000000D: 8E 00 14 00 00 96 00 39\n"
+              "tags at 0000000D: 00 24 00 00 11 00 00 00\n"
+              "end\n");
+}
+
+}  // namespace
