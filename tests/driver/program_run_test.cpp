@@ -56,3 +56,33 @@ TEST(ProgramRun, CorrectStatementsPrintNothingWithoutAListing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramRun, EndInsideAnIncludedFileLeavesNoLevelOpen) {
+    RunResult r = run_assembler_in_memory(
+        m6809_backend, {"a.asm", "b.asm"},
+        {{"a.asm", " fcb 1\n include i.asm\n fcb 3\n"}, {"i.asm", " include j.asm\n"},
+         {"j.asm", " fcb 2\n end\n"}, {"b.asm", " bogus\n"}});
+    EXPECT_EQ(r.status, 0) << r.out;
+    // FCB 1, then FCB 2 from the innermost file; END there ends the pass in both passes.
+    EXPECT_EQ(r.files["a.s19"], "S10500000102F7\nS9030000FC\n");
+}
+
+TEST(ProgramRun, EveryPassEndsWithTheInputStackEmpty) {
+    std::string out, err;
+    StringSink out_sink(out), err_sink(err);
+    MemoryFileSystem fs;
+    fs.files = {{"a.asm", " include i.asm\n"}, {"i.asm", " include j.asm\n"}, {"j.asm", " end\n"}};
+    auto as = std::make_unique<Assembler>();
+    as->env = Environment{&out_sink, &err_sink, &fs, fixed_time};
+    as->backend = &m6809_backend;
+    std::string program = "vork6809", source = "a.asm";
+    char* argv[] = {program.data(), source.data(), nullptr};
+    EXPECT_EQ(run_assembler(*as, 2, argv), 0);
+    EXPECT_EQ(as->input.stack.input_top, 0);
+    EXPECT_FALSE(as->input.stack.include_active);
+    for (const SourceFile& level : as->input.stack.input_levels) EXPECT_EQ(level.file, nullptr);
+}
+
+}  // namespace
