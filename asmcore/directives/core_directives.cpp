@@ -77,6 +77,7 @@ void directive_end(Assembler& as) {
     d.start_given = true;
     d.start_flags = e.flags;
     d.start_block = e.block;
+    check_start_block(as);
 }
 
 // FAIL reports the rest of the operand field, comment included, as an error text.

@@ -323,3 +323,45 @@ TEST_F(SectionFixture, BlocksReopenedFromElsewhereKeepTheirSection) {
     EXPECT_EQ(sym("C").flags & 0xFFFFFF0Fu, 0x2501u);
     EXPECT_EQ(t.out(), "");
 }
+
+// Whole runs: the object format follows pass 1, and the register names of the CPU are reserved.
+TEST(SectionRun, OneLinkageDirectiveMakesTheWholeModuleRelocatable) {
+    RunResult plain = run_assembler_in_memory(m6809_backend, {"m.asm"}, {{"m.asm", " FCB 1\n END\n"}});
+    EXPECT_TRUE(plain.files.count("m.s19"));
+    EXPECT_FALSE(plain.files.count("m.ro"));
+
+    RunResult late = run_assembler_in_memory(m6809_backend, {"m.asm"},
+                                             {{"m.asm", " FCB 1\n IDNT v1\n FCB 2\n XREF EXTNAME\n END\n"}});
+    EXPECT_EQ(late.status, 0) << late.out;
+    EXPECT_FALSE(late.files.count("m.s19"));
+    RoDecoded d = decode_ro(late.files["m.ro"]);
+    EXPECT_TRUE(d.ok) << d.text;
+    // The pending byte is written before the identification record.
+    EXPECT_EQ(d.text.substr(d.text.find("section")),
+              "section 00 length 00000002\nexternal #0000 \"EXTNAME\" flags 00000050\n"
+              "code section 00 at 00000000: 01\ntags at 00000000: 00\nident \"v1\"\n"
+              "code section 00 at 00000001: 02\ntags at 00000001: 00\nend\n");
+}
+
+TEST(SectionRun, XdefOfARegisterNameIsAReservedWord) {
+    RunResult r = run_assembler_in_memory(m6809_backend, {"m.asm"}, {{"m.asm", " XDEF A\n XDEF Pc\n END\n"}});
+    EXPECT_NE(r.out.find("***** 00001 (00000) ERROR  - Reserved Word\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("00002 (00001) ERROR  - Reserved Word"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 2);  // and Pc is public but never defined
+}
+
+TEST(SectionRun, OrgLeavesABlockForTheAbsoluteSection) {
+    RunResult r = run_assembler_in_memory(
+        m6809_backend, {"m.asm"},
+        {{"m.asm", "BUF COMM 3\n FCB 1\n ORG $100\n FCB 2\nBUF COMM 3\n FCB 3\n PSCT\n FCB 4\n END\n"}});
+    EXPECT_EQ(r.status, 0) << r.out;
+    RoDecoded d = decode_ro(r.files["m.ro"]);
+    EXPECT_TRUE(d.ok) << d.text;
+    EXPECT_EQ(d.text.substr(d.text.find("section")),
+              "section 00 length 00000101\nsection 04 length 00000001\n"
+              "comm block #0000 \"BUF\" length 00000002 flags 00000543\n"
+              "code section 03 at 00000000: 01\ntags at 00000000: 00\n"
+              "code section 00 at 00000100: 02\ntags at 00000100: 00\n"
+              "code section 03 at 00000001: 03\ntags at 00000001: 00\n"
+              "code section 04 at 00000000: 04\ntags at 00000000: 00\nend\n");
+}
