@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "targets/m6809/m6809.h"
 #include "tests/support/hex_text.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
@@ -201,6 +202,40 @@ TEST(M6809Program, RelocatableOperands) {
               "code section 04 at 0000000D: 8E 00 14 00 00 96 00 39\n"
               "tags at 0000000D: 00 24 00 00 11 00 00 00\n"
               "end\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Every row with every operand form, its value defined before the statement or after it:
+// whatever the form chosen, and whether or not the row accepts it, no label moves between
+// the passes.
+TEST(M6809Program, OperandsDefinedEarlierOrLaterNeverMoveLabels) {
+    // '@' stands for the name: E<i> is defined before the statements, F<i> after them.
+    const char* const forms[] = {"@",   "#@",   "@,X",     "[@,Y]", "@,PCR", "[@,PCR]", "@,PC",
+                                 "[@]", "@,X+", "[@,--U]", "@+1",   "A,@",   "D,X,@"};
+    const char* const values[] = {"0", "5", "-16", "127", "200", "$1234", "$FFFF"};
+    constexpr int value_count = static_cast<int>(std::size(values));
+    for (const OpcodeEntry& row : m6809_backend.primary_table) {
+        std::string source = " ORG $1000\n";
+        for (int i = 0; i < value_count; ++i) source += "E" + std::to_string(i) + " EQU " + values[i] + "\n";
+        int n = 0;
+        for (const char* form : forms) {
+            for (int i = 0; i < value_count; ++i) {
+                for (const char* name : {"E", "F"}) {
+                    std::string operand = form;
+                    operand.replace(operand.find('@'), 1, name + std::to_string(i));
+                    source += "L" + std::to_string(n++) + " " + std::string(row.mnemonic) + " " + operand + "\n";
+                }
+            }
+        }
+        for (int i = 0; i < value_count; ++i) source += "F" + std::to_string(i) + " EQU " + values[i] + "\n";
+        source += " END\n";
+        SCOPED_TRACE(row.mnemonic);
+        Assembly a = assemble(source);
+        EXPECT_EQ(a.messages().find("Phasing Error"), std::string::npos) << a.messages();
+    }
 }
 
 }  // namespace
