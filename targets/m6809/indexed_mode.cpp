@@ -134,15 +134,13 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
     // Accumulator offsets A,R B,R D,R.
     const int offset_register = recognise_register(p);
     if (offset_register == REG_A || offset_register == REG_B || offset_register == REG_D) {
-        uint8_t postbyte = base;
-        if (offset_register == REG_A) postbyte += 0x06, add_cycles(as, 1);
-        if (offset_register == REG_B) postbyte += 0x05, add_cycles(as, 1);
-        if (offset_register == REG_D) postbyte += 0x0B, add_cycles(as, 4);
+        const uint8_t form = offset_register == REG_A ? 0x06 : offset_register == REG_B ? 0x05 : 0x0B;
+        add_cycles(as, offset_register == REG_D ? 4 : 1);
         ++p;
         step_character(p);  // ','
         const int reg = recognise_register(p);
         p = skip_register_name(p);
-        emit_byte(as, static_cast<uint8_t>(postbyte + index_register_bits(as, reg)));
+        emit_byte(as, static_cast<uint8_t>(base + form + index_register_bits(as, reg)));
         if (indirect) {
             if (*p == ']')
                 ++p;
@@ -157,11 +155,11 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
     const bool unfixed = as.eval.expr_unfixed;
     step_character(p);  // taken to be the ','
     int decrements = 0;
-    while (*p == '-') ++decrements, ++p;
+    for (; *p == '-'; ++p) ++decrements;
     const int reg = recognise_register(p);
     p = skip_register_name(p);
     int increments = 0;
-    while (*p == '+') ++increments, ++p;
+    for (; *p == '+'; ++p) ++increments;
     if (indirect) {
         if (*p != ']') {
             report_error(as, msg::missing_bracket);
