@@ -505,7 +505,7 @@ namespace {
 TEST(Expression, RandomOperands) {
     const char alphabet[] = "0123456789abfABFxXoOhHbB$%@'*#!~-+/<>=&^|()LlRr.,: _]\t";
     std::mt19937 rng(7);
-    TestAssembler t(m6809_backend, 2);
+    TestAssembler t(bare_backend, 2);
     for (int i = 0; i < 20000; ++i) {
         std::size_t length = (i % 100 == 0) ? STATEMENT_BUFFER_SIZE : rng() % 40;
         std::string text;
