@@ -101,8 +101,8 @@ int next_option(OptionReader& r, Assembler& as, int argc, char** argv, const cha
     }
     const char* arg = argv[r.index];
     char c = arg[r.pos];
-    const char* spec = std::strchr(letters, c);
-    if (c == ':' || spec == nullptr) {
+    const char* letter = std::strchr(letters, c);
+    if (c == ':' || letter == nullptr) {
         write_option_message(as, ": illegal option -- ", c);
         if (arg[++r.pos] == '\0') {
             ++r.index;
@@ -110,7 +110,7 @@ int next_option(OptionReader& r, Assembler& as, int argc, char** argv, const cha
         }
         return '?';
     }
-    if (spec[1] == ':') {
+    if (letter[1] == ':') {
         if (arg[r.pos + 1] != '\0') {
             r.argument = arg + r.pos + 1;
         } else if (++r.index >= argc) {

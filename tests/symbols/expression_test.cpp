@@ -505,8 +505,8 @@ namespace {
 TEST(Expression, RandomOperands) {
     const char alphabet[] = "0123456789abfABFxXoOhHbB$%@'*#!~-+/<>=&^|()LlRr.,: _]\t";
     std::mt19937 rng(7);
+    TestAssembler t(bare_backend, 2);
     for (int i = 0; i < 20000; ++i) {
-        TestAssembler t(bare_backend, 2);  // a fresh one each time: evaluate() copies all output so far
         std::size_t length = (i % 100 == 0) ? STATEMENT_BUFFER_SIZE : rng() % 40;
         std::string text;
         for (std::size_t n = 0; n < length; ++n) text += alphabet[rng() % (sizeof alphabet - 1)];
