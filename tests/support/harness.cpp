@@ -73,12 +73,12 @@ bool TestAssembler::set_line(std::string_view text) {
     return split_fields(*as_);
 }
 
-std::string TestAssembler::out() {
+const std::string& TestAssembler::out() {
     out_->flush();
     return out_text_;
 }
 
-std::string TestAssembler::err() {
+const std::string& TestAssembler::err() {
     err_->flush();
     return err_text_;
 }

@@ -39,8 +39,8 @@ public:
     // Puts text into the statement buffer and cuts it into fields, as the line loop does.
     bool set_line(std::string_view text);
     // What has been written so far (flushes the sinks).
-    std::string out();
-    std::string err();
+    const std::string& out();
+    const std::string& err();
 
 private:
     std::string out_text_, err_text_;
