@@ -1,6 +1,7 @@
 // The expression evaluator: terms in every radix, symbols, "*" and character constants, the
 // binary operators by precedence, relocation attributes and the fixed/unfixed decision.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -43,19 +44,24 @@ struct TermEntry {
 };
 static_assert(std::is_trivially_copy_assignable_v<ExprValue> && std::is_trivially_destructible_v<ExprValue>);
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr uint8_t NOT_A_DIGIT = 0xFF;
+// Digit value of every byte in radix 16 (0-9, a-f, A-F), NOT_A_DIGIT for the rest.
+constexpr std::array<uint8_t, 256> digit_values = [] {
+    std::array<uint8_t, 256> t{};
+    for (auto& v : t) v = NOT_A_DIGIT;
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 10);
+    return t;
+}();
 
-int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
+uint8_t digit_value(char c) { return digit_values[static_cast<unsigned char>(c)]; }
+bool is_hex_digit(char c) { return digit_value(c) != NOT_A_DIGIT; }
 
 // Reads digits of `radix` at p; the value wraps modulo 2^32.
 uint32_t read_digits(const char*& p, int radix) {
     uint32_t v = 0;
-    for (int d; (d = digit_value(*p)) < radix; ++p) v = v * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
+    for (uint32_t d; (d = digit_value(*p)) < static_cast<uint32_t>(radix); ++p) v = v * static_cast<uint32_t>(radix) + d;
     return v;
 }
 
@@ -190,7 +196,7 @@ ExprValue Evaluator::expression() {
     }
     --p_;
     if (!ends_expression(*p_)) report_error(as_, msg::improper_operand);
-    reduce(store, count);
+    if (count > 1) reduce(store, count);
     ExprValue result = store[0].value;
     if (unfixed(result)) as_.eval.expr_unfixed = true;
     if (syntax_error) report_error(as_, msg::illegal_expression);

@@ -36,8 +36,8 @@ SymbolSlot& probe(SymbolState& st, std::string_view name, uint32_t hash) {
     std::size_t mask = st.index.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         SymbolSlot& slot = st.index[i];
-        if (slot.entry == 0) return slot;
-        if (slot.hash == hash && same_name(st.entries[slot.entry - 1], name)) return slot;
+        if (!slot.entry) return slot;
+        if (slot.hash == hash && same_name(*slot.entry, name)) return slot;
     }
 }
 
@@ -47,17 +47,16 @@ void grow_index(SymbolState& st) {
     st.index.assign(old.empty() ? INITIAL_INDEX_SLOTS : old.size() * 2, SymbolSlot{});
     std::size_t mask = st.index.size() - 1;
     for (const SymbolSlot& s : old) {
-        if (s.entry == 0) continue;
+        if (!s.entry) continue;
         std::size_t i = s.hash & mask;
-        while (st.index[i].entry != 0) i = (i + 1) & mask;
+        while (st.index[i].entry) i = (i + 1) & mask;
         st.index[i] = s;
     }
 }
 
 SymbolEntry* lookup(SymbolState& st, std::string_view name, uint32_t hash) {
     if (st.index.empty()) return nullptr;
-    SymbolSlot& slot = probe(st, name, hash);
-    return slot.entry ? &st.entries[slot.entry - 1] : nullptr;
+    return probe(st, name, hash).entry;
 }
 
 // Creates the entry of a name not yet in the table (`name` already cut to its significant part).
@@ -75,7 +74,7 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, uint32_t hash, i
         // A symbol created by a reference (or at start-up) starts with that line as its first
         // reference; in pass 2 the same reference then finds it already recorded.
         if (line == 0) e.references.push_back(as.input.line_number);
-        probe(st, name, hash) = SymbolSlot{hash, static_cast<uint32_t>(st.entries.size())};
+        probe(st, name, hash) = SymbolSlot{hash, &e};
         return e;
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);

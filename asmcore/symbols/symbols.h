@@ -55,11 +55,10 @@ struct SymbolEntry {
     std::vector<int32_t> references;      // referring lines, ascending, no repeats
 };
 
-// One slot of the name index: the name's hash and the entry's position in `entries` plus 1
-// (0 marks an empty slot).
+// One slot of the name index: the name's hash and its entry (null marks an empty slot).
 struct SymbolSlot {
     uint32_t hash = 0;
-    uint32_t entry = 0;
+    SymbolEntry* entry = nullptr;
 };
 
 // Owned by symbol_table.cpp. Entries never move and are never removed. Lookups go through an

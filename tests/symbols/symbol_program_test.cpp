@@ -130,3 +130,38 @@ TEST(SymbolProgram, ExpressionErrorsCarryTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Expressions through FDB of the 6809 program: the bytes land in the S-records.
+TEST(SymbolProgram, FdbOfExpressions) {
+    RunResult r = run_assembler_in_memory(m6809_backend, {"t.asm"},
+                                          {{"t.asm",
+                                            " org $100\n"
+                                            "LBL fdb 1+2*3,FWD,*,-7%2,$8001!L1,2!^3!^2\n"
+                                            "FWD fdb LBL-1,'A,0Bh,1!R1\n"
+                                            " end\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(message_lines(r.out), Messages{});
+    EXPECT_EQ(r.files["t.s19"].substr(0, 8), "S1170100");
+    EXPECT_NE(r.files["t.s19"].find("0007" "010C" "0100" "FFFF" "0003" "0040" "00FF" "0041" "000B" "8000"),
+              std::string::npos)
+        << r.files["t.s19"];
+}
+
+// A label defined on two lines keeps the first value: both lines report it, the second one
+// also fails the phasing check, and references use the first address.
+TEST(SymbolProgram, RedefinedLabelThroughFdb) {
+    RunResult r = run_assembler_in_memory(m6809_backend, {"t.asm"},
+                                          {{"t.asm",
+                                            " org $200\n"
+                                            "TWICE fdb 1\n"
+                                            "TWICE fdb 2\n"
+                                            " fdb TWICE\n"
+                                            " end\n"}});
+    EXPECT_EQ(message_lines(r.out), (Messages{"Symbol Redefined", "Symbol Redefined", "Phasing Error"}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.files["t.s19"].find("0001" "0002" "0200"), std::string::npos) << r.files["t.s19"];
+}
+
+}  // namespace
