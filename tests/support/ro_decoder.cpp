@@ -39,11 +39,11 @@ struct FieldReader {
         while (pos < f.size() && f[pos] != 0) s.push_back(static_cast<char>(f[pos++]));
         if (pos >= f.size()) bad = true;  // no terminating 0
         else ++pos;
-        return "\"" + s + "\"";
+        return '"' + s + '"';
     }
     std::string rest_bytes() {
         std::string s;
-        for (; pos < f.size(); ++pos) s += " " + hex(f[pos], 2);
+        for (; pos < f.size(); ++pos) (s += ' ') += hex(f[pos], 2);
         return s;
     }
     std::size_t left() const { return f.size() - pos; }

@@ -23,7 +23,9 @@ StatementResult assemble_statement(const Backend& backend, std::string_view stat
     t->opt.opt_cycles = true;
     if (setup) setup(t.as());
     t->emit.location_counter = address;
-    t.set_line(" " + std::string(statement));
+    std::string line(1, ' ');
+    line.append(statement);
+    t.set_line(line);
     dispatch_statement(t.as());
     StatementResult r;
     r.bytes.assign(t->emit.line_code.begin(), t->emit.line_code.begin() + t->emit.line_code_count);
