@@ -8,7 +8,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 out="$build/examples"
 mkdir -p "$out"
 failed=0
-for program in vork6809; do
+for program in vork6809 vork6800 vork68hc11; do
   cpu=${program#vork}
   for src in "$root"/examples/"$cpu"/*.asm; do
     [ -e "$src" ] || continue
