@@ -116,4 +116,10 @@ inline constexpr const char* cant_push_u_on_u = "Can't Push U on U";
 inline constexpr const char* cant_pull_u_from_u = "Can't Pull U from U";
 inline constexpr const char* branch_out_of_range = "Branch out of Range";
 
+// 6800/6801 operand encoding
+inline constexpr const char* address_mode_conflict = "Address mode conflict";
+inline constexpr const char* value_truncated_operand = "Value Truncated";
+inline constexpr const char* indexed_instruction_syntax = "Indexed Instruction syntax";
+inline constexpr const char* unrecognized_opcode = "Unrecognized Opcode";
+
 }  // namespace msg
