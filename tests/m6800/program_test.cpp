@@ -47,6 +47,27 @@ TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
     for (const auto& [line, figure] : cycles) EXPECT_EQ(listed_cycles(p.line(line)), figure) << p.line(line);
 }
 
+// OPT z01 makes the 6801 rows usable from its line on.
+TEST(M6800Program, OptZ01EnablesThe6801Additions) {
+    Program p = assemble_program(
+        " OPT z01\n"
+        " ORG $1000\n"
+        " LDD #$1234\n"
+        " STD $40\n"
+        " ADDD 5,X\n"
+        " SUBD $1234\n"
+        " MUL\n"
+        " ABX\n"
+        " PSHX\n"
+        " PULX\n"
+        " LSRD\n"
+        " END\n",
+        {"-c"});
+    EXPECT_EQ(p.errors(), "");
+    EXPECT_EQ(p.bytes_at(0x1000), "CC 12 34 DD 40 E3 05 B3 12 34 3D 3A 3C 38 04");
+    EXPECT_EQ(listed_cycles(p.line(5)), 7);  // ADDD n,X with the 6800's indexed timing
+}
+
 // The accumulator word is listed with the operation; what follows is the operand.
 TEST(M6800Program, ListingShowsTheAccumulatorWithTheOperation) {
     Program p = assemble_program(" ORG $1000\n ADD B 5,X add to B\n CLR a too\n END\n");
