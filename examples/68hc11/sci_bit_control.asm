@@ -57,7 +57,7 @@ start    LDS     #$00FF
          LDD     TOC1,X          first compare one period from now
          ADDD    #PERIOD
          STD     TOC1,X
-         BSET    TFLG1,X OC1F    clear a stale compare flag (write one)
+         BSET    TFLG1,X OC1F    clear pending timer flags (writes back ones)
 
 * Greeting, sent one character at a time.
          LDY     #banner
