@@ -272,15 +272,18 @@ void expand_macro(Assembler& as) {
     st.show_value = true;
     SymbolEntry* macro = find_symbol(as, st.opcode_field);
     if (!macro || !(macro->flags & SYM_MACRO)) return;
-    if (stack.macro_depth + 1 >= MACRO_LEVELS) {
+    // The level is taken before the arguments are read: continuation lines may finish the
+    // levels the call came from, but the call still counts one deeper, so that a macro which
+    // calls itself on a continued line stops at the last level instead of running forever.
+    // The finished levels in between are empty and are passed over by the reader.
+    const int depth = stack.macro_depth + 1;
+    if (depth >= MACRO_LEVELS) {
         report_error(as, msg::macros_nested_too_deep);
         return;
     }
 
     MacroArguments args;
     int32_t n = parse_arguments(as, args);
-    // Reading continuation lines may have finished the level the call came from.
-    int depth = stack.macro_depth + 1;
     ExpansionLevel& level = stack.macro_levels[depth];
     if (as.symbols.narg_symbol) as.symbols.narg_symbol->value = n;
     level.saved_narg = n;

@@ -116,11 +116,13 @@ inline constexpr const char* cant_push_u_on_u = "Can't Push U on U";
 inline constexpr const char* cant_pull_u_from_u = "Can't Pull U from U";
 inline constexpr const char* branch_out_of_range = "Branch out of Range";
 
-// 68HC11 operand encoding
+// 6800/6801 and 68HC11 operand encoding
 inline constexpr const char* address_mode_conflict = "Address mode conflict";
 inline constexpr const char* value_truncated = "Value Truncated";
+inline constexpr const char* value_truncated_operand = value_truncated;
 inline constexpr const char* value_truncated_index = "Value Truncated - INDEX";
 inline constexpr const char* indexed_instruction_syntax = "Indexed Instruction syntax";
+inline constexpr const char* unrecognized_opcode = "Unrecognized Opcode";
 inline constexpr const char* address_out_of_range = "ADDRESS Out of Range";
 inline constexpr const char* unknown_addressing_mode = "Unknown Addressing Mode";
 inline constexpr const char* mask_truncated = "MASK Truncated to 8 bits";

@@ -117,6 +117,13 @@ TEST(MacroProgram, RecursionStopsAtSixteenLevels) {
     EXPECT_EQ(a.image, (Image{{0, bytes}}));
 }
 
+TEST(MacroProgram, SelfCallOnAContinuedLineStopsAtSixteenLevels) {
+    // Each call's ";" reads past the end of its own expansion, yet the calls still nest.
+    Assembly a = assemble("R MACRO\n FCB 1\n R ;\n ENDM\n R\n");
+    EXPECT_EQ(a.error_texts(), "Macros nested to deep;");
+    EXPECT_EQ(a.image, (Image{{0, std::vector<uint8_t>(16, 1)}}));
+}
+
 TEST(MacroProgram, MacroDefinedLaterIsUnknownInPassOne) {
     Assembly a = assemble(R"( M
 AFTER FCB 1

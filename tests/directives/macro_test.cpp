@@ -205,20 +205,22 @@ TEST(MacroCall, ContinuationInsideAnExpansionReadsTheQueue) {
     EXPECT_EQ(seen, (std::vector<std::string>{" IN a;", " in a|b", " tail", "file"}));
 }
 
-TEST(MacroCall, ContinuationFromTheLastQueueLineFillsTheFreedLevel) {
+TEST(MacroCall, ContinuationFromTheLastQueueLineKeepsTheLineOrderAndNarg) {
     TestAssembler t(m6809_backend);
     make_macro(t, "IN", {" in \\0|\\1"});
     make_macro(t, "OUT", {" IN a;"});
     use_source(t, "b\nfile\n");
-    statement(t, " OUT");
+    statement(t, " OUT x,y,z");
     std::vector<std::string> seen;
+    std::vector<int32_t> nargs;
     while (read_source_line(t.as()) != 0) {
         seen.emplace_back(t->input.source_line);
+        nargs.push_back(narg(t));
         statement(t, t->input.source_line);
-        EXPECT_LE(t->input.stack.macro_depth, 1);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{" IN a;", " in a|b", "file"}));
-    EXPECT_EQ(narg(t), 0);
+    EXPECT_EQ(nargs, (std::vector<int32_t>{3, 2, 0}));
+    EXPECT_FALSE(t->input.stack.expanding_macro);
 }
 
 // The arguments of one call share 259 characters, one of them ending each argument.

@@ -1,0 +1,42 @@
+// Class codes of the 6800/6801 opcode tables and the pieces of the encoder shared by its files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "asmcore/driver/backend.h"
+
+struct Assembler;
+
+namespace m6800 {
+
+// Class codes: the contract between the opcode tables and assemble_instruction.
+// Beside each, what the row's opcode denotes.
+constexpr int8_t CL_INHERENT = 0;            // the instruction; operand ignored
+constexpr int8_t CL_GENERAL = 1;             // immediate form (8-bit); direct +10, indexed +20, extended +30
+constexpr int8_t CL_BRANCH = 3;              // the instruction, 8-bit displacement
+constexpr int8_t CL_STORE = 6;               // as CL_GENERAL, immediate refused (JSR is one of them)
+constexpr int8_t CL_MEMORY = 15;             // indexed form; extended +10, no direct; NEG A is -20, NEG B -10
+constexpr int8_t CL_WORD = 16;               // as CL_GENERAL, 16-bit immediate
+constexpr int8_t CL_ACC_OPERAND = 37;        // as CL_GENERAL for A; +40 for B, named in the operand (ADD B)
+constexpr int8_t CL_STORE_ACC_OPERAND = 38;  // as CL_STORE for A; +40 for B (STA B)
+
+constexpr std::size_t M6800_OPCODE_COUNT = 123;
+constexpr std::size_t M6801_OPCODE_COUNT = 11;
+extern const std::array<OpcodeEntry, M6800_OPCODE_COUNT> m6800_opcode_table;
+// The 6801 additions, searched only after OPT z01.
+extern const std::array<OpcodeEntry, M6801_OPCODE_COUNT> m6801_opcode_table;
+
+void register_6800_reserved_words(Assembler& as);
+void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code);
+
+// Encoder pieces.
+void add_cycles(Assembler& as, int n);
+// Evaluates at the operand cursor; returns whether a term was present. An empty operand gives
+// a fresh absolute, fixed 0 rather than whatever the previous statement left behind.
+bool evaluate_operand(Assembler& as);
+// n,X (or X alone) after the indexed-form opcode.
+void encode_indexed(Assembler& as, uint8_t opcode);
+void encode_branch(Assembler& as, uint8_t opcode);
+
+}  // namespace m6800

@@ -1,0 +1,227 @@
+// The 6800/6801 instruction assembler: operand classification, the accumulator named in the
+// operand (ADD A #1, CLR B), the class handlers, and immediate, direct and extended encoding.
+#include <cstring>
+
+#include "asmcore/driver/assembler.h"
+#include "targets/m6800/classes.h"
+
+namespace m6800 {
+
+namespace {
+
+enum class Mode { immediate, indexed, direct_or_extended };
+
+// The first operand word is the accumulator when it is exactly A or B (either case).
+bool names_accumulator(const StatementState& st) {
+    return (st.operand_word[0] == 'a' || st.operand_word[0] == 'b') && st.operand_word[1] == '\0';
+}
+
+// '#' at the start of the operand or of its second word is immediate. Otherwise the operand
+// proper (after an accumulator word) is indexed when its first word holds a comma or it starts
+// with the name of the index register (LDAA X); the rest is direct or extended.
+Mode classify_operand(Assembler& as) {
+    const StatementState& st = as.stmt;
+    if (st.operand_text[0] == '#' || *st.after_operand_word == '#') return Mode::immediate;
+    const char* text = names_accumulator(st) ? st.after_operand_word : st.operand_text;
+    for (const char* q = text; !is_field_end(*q); ++q)
+        if (*q == ',') return Mode::indexed;
+    char name[SYMBOL_LENGTH + 1];
+    if (scan_symbol_name(text, name))
+        if (const SymbolEntry* sym = find_symbol(as, name))
+            if (sym->flags & SYM_REG_X) return Mode::indexed;
+    return Mode::direct_or_extended;
+}
+
+// Moves the accumulator word into the operation field (the listing shows ADD A) and leaves the
+// rest of the operand as the operand field, with the cursor at its start.
+void take_accumulator_word(StatementState& st) {
+    const char letter = st.operand_text[0];  // as written
+    const std::size_t n = std::strlen(st.opcode_field);
+    if (n + 2 < sizeof st.opcode_field) {
+        st.opcode_field[n] = ' ';
+        st.opcode_field[n + 1] = letter;
+        st.opcode_field[n + 2] = '\0';
+    }
+    const char* rest = st.after_operand_word;
+    std::memmove(st.operand_text, rest, std::strlen(rest) + 1);
+    st.after_operand_word = st.operand_text;
+    st.operand_cursor = st.operand_text;
+}
+
+void require_term(Assembler& as, bool term_present) {
+    if (!term_present) report_error(as, msg::instruction_requires_operand_lc);
+}
+
+// #value after the opcode: one byte, or two for the 16-bit registers.
+void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
+    const char*& p = as.stmt.operand_cursor;
+    // The '#' may also have been found at the second operand word (LDAA 5 #note); only one at
+    // the cursor is stepped over.
+    if (*p == '#') ++p;
+    emit_byte(as, opcode);
+    require_term(as, evaluate_operand(as));
+    if (*p == ',') report_error(as, msg::address_mode_conflict);
+    const int32_t value = as.eval.last_expr.value;
+    if (word) {
+        emit_reloc_word(as, static_cast<uint16_t>(value));
+        return;
+    }
+    if (value < -127 || value > 255) report_warning(as, msg::value_truncated_operand);
+    emit_reloc_byte(as, low_byte(value));
+}
+
+// opcode is the immediate-column opcode: direct +0x10, extended +0x30. Direct needs a value
+// that is final and on page 0 of an absolute section or of BSCT; anything else, an operand not
+// known yet included, takes the extended form in both passes.
+void encode_direct_or_extended(Assembler& as, uint8_t opcode) {
+    if (!evaluate_operand(as)) {
+        report_error(as, msg::instruction_requires_operand_lc);
+        as.eval.expr_unfixed = true;
+    }
+    const ExprValue& e = as.eval.last_expr;
+    const uint32_t section = e.flags & SECTION_MASK;
+    const bool direct = !as.eval.expr_unfixed && e.value >= 0 && e.value <= 0xFF &&
+                        (!as.sections.relocatable_output || section <= 1);
+    if (direct) {
+        emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
+        emit_reloc_byte(as, low_byte(e.value));
+        add_cycles(as, 1);
+        return;
+    }
+    emit_byte(as, static_cast<uint8_t>(opcode + 0x30));
+    emit_reloc_word(as, static_cast<uint16_t>(e.value));
+    add_cycles(as, 2);
+}
+
+void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
+    switch (mode) {
+    case Mode::immediate:
+        encode_immediate(as, opcode, false);
+        return;
+    case Mode::indexed:
+        add_cycles(as, 3);
+        encode_indexed(as, static_cast<uint8_t>(opcode + 0x20));
+        return;
+    case Mode::direct_or_extended:
+        encode_direct_or_extended(as, opcode);
+        return;
+    }
+}
+
+// Stores and JSR: no immediate form; a '#' is reported and the operand taken as an address.
+void encode_store(Assembler& as, uint8_t opcode, Mode mode) {
+    if (mode == Mode::immediate) {
+        report_error(as, msg::immediate_addressing_illegal);
+        mode = Mode::direct_or_extended;
+    }
+    // JSR n,X takes 8 cycles, not the 10 of the store pattern.
+    if (opcode == 0x8D && mode == Mode::indexed) add_cycles(as, -2);
+    encode_general(as, opcode, mode);
+}
+
+// Read-modify-write rows and JMP: opcode is the indexed form; extended +0x10, no direct form
+// (an address on page 0 or written with '#' still takes the extended form). CLR A and CLR B are
+// the inherent forms CLRA and CLRB.
+void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
+    StatementState& st = as.stmt;
+    if (names_accumulator(st)) {
+        const bool b = st.operand_word[0] == 'b';
+        take_accumulator_word(st);
+        emit_byte(as, static_cast<uint8_t>(opcode - (b ? 0x10 : 0x20)));
+        add_cycles(as, -4);
+        return;
+    }
+    if (mode == Mode::indexed) {
+        add_cycles(as, 1);
+        encode_indexed(as, opcode);
+        return;
+    }
+    require_term(as, evaluate_operand(as));
+    emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
+    emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
+}
+
+// ADD A / STA B: the accumulator is the first operand word; B is opcode +0x40. Without it the
+// statement is refused, but still takes the three bytes of an extended instruction.
+void encode_accumulator_operand(Assembler& as, uint8_t opcode, Mode mode, bool store) {
+    StatementState& st = as.stmt;
+    if (!names_accumulator(st)) {
+        report_error(as, msg::unrecognized_opcode);
+        if (store) add_cycles(as, 1);
+        evaluate_operand(as);
+        emit_byte(as, 0x00);
+        emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
+        return;
+    }
+    if (st.operand_word[0] == 'b') opcode = static_cast<uint8_t>(opcode + 0x40);
+    take_accumulator_word(st);
+    if (store)
+        encode_store(as, opcode, mode);
+    else
+        encode_general(as, opcode, mode);
+}
+
+}  // namespace
+
+void add_cycles(Assembler& as, int n) {
+    if (as.opt.opt_cycles) as.stmt.line_cycles += n;
+}
+
+bool evaluate_operand(Assembler& as) {
+    if (is_line_end(*as.stmt.operand_cursor)) {
+        // The evaluator leaves the previous result's attributes in place for an empty operand;
+        // they must not make this statement external, relocatable or unfixed.
+        as.eval.last_expr = ExprValue{};
+        as.eval.expr_unfixed = false;
+        return false;
+    }
+    return evaluate_expression(as);
+}
+
+void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
+    const uint8_t opcode = low_byte(value);
+    switch (class_code) {
+    case CL_INHERENT:
+        emit_byte(as, opcode);
+        return;
+    case CL_BRANCH:
+        encode_branch(as, opcode);
+        return;
+    case CL_GENERAL:
+    case CL_STORE:
+    case CL_MEMORY:
+    case CL_WORD:
+    case CL_ACC_OPERAND:
+    case CL_STORE_ACC_OPERAND:
+        break;
+    default:
+        fatal_error(as, msg::error_in_mnemonic_table);
+    }
+
+    const Mode mode = classify_operand(as);
+    switch (class_code) {
+    case CL_GENERAL:
+        encode_general(as, opcode, mode);
+        return;
+    case CL_STORE:
+        encode_store(as, opcode, mode);
+        return;
+    case CL_MEMORY:
+        encode_memory(as, opcode, mode);
+        return;
+    case CL_WORD:
+        if (mode == Mode::immediate)
+            encode_immediate(as, opcode, true);
+        else
+            encode_general(as, opcode, mode);
+        return;
+    case CL_ACC_OPERAND:
+    case CL_STORE_ACC_OPERAND:
+        encode_accumulator_operand(as, opcode, mode, class_code == CL_STORE_ACC_OPERAND);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace m6800

@@ -1,0 +1,30 @@
+// 6800 indexed addressing: an unsigned 8-bit offset from X, written n,X or ,X, or X alone.
+#include "asmcore/driver/assembler.h"
+#include "targets/m6800/classes.h"
+
+namespace m6800 {
+
+namespace {
+
+bool at_comma_x(const char* p) { return p[0] == ',' && (p[1] == 'x' || p[1] == 'X'); }
+
+}  // namespace
+
+void encode_indexed(Assembler& as, uint8_t opcode) {
+    const char*& p = as.stmt.operand_cursor;
+    emit_byte(as, opcode);
+    // ,X is offset 0 without a message.
+    if (!evaluate_operand(as) && !at_comma_x(p)) report_error(as, msg::instruction_requires_operand_lc);
+    const int32_t offset = as.eval.last_expr.value;
+    if (offset < -128 || offset > 255) report_warning(as, msg::value_truncated_operand);
+    emit_reloc_byte(as, low_byte(offset));
+    // The register name alone (LDAA X) is offset 0.
+    if (as.eval.last_expr.flags & SYM_REG_X) return;
+    if (at_comma_x(p)) {
+        p += 2;
+        return;
+    }
+    report_error(as, msg::indexed_instruction_syntax);
+}
+
+}  // namespace m6800
