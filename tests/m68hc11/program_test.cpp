@@ -1,0 +1,123 @@
+// The 68HC11 back-end in whole programs: bytes read back from the S-records, cycle figures from
+// the -c listing, forward references over both passes, relocatable modules, the example program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "targets/m68hc11/m68hc11.h"
+#include "tests/support/cpu_program.h"
+#include "tests/support/ro_decoder.h"
+
+namespace {
+
+CpuProgram assemble_68hc11(const std::string& source, std::vector<std::string> options = {}) {
+    return assemble_program(m68hc11_backend, "vork68hc11", source, std::move(options));
+}
+
+// The cycle column of a listed statement line: "[nn ]".
+int listed_cycles(const std::string& line) {
+    const std::size_t at = line.find('[');
+    if (at == std::string::npos || at + 4 >= line.size() || line[at + 4] != ']') return 0;
+    return std::atoi(line.substr(at + 1, 2).c_str());
+}
+
+// Names defined after their use take the extended (or long) form in both passes, so that no
+// label moves; names defined before take the direct form.
+TEST(M68HC11Program, ForwardReferencesKeepEveryLabelInPlace) {
+    CpuProgram a = assemble_68hc11(
+        " ORG $1000\n"
+        "EARLY EQU $40\n"
+        "A1 LDAA LATER\n"
+        "A2 LDY LATER\n"
+        "A3 CPD LATER,Y\n"
+        "A4 BSET LATER,Y $01\n"
+        "A5 BRCLR LATER $01 A1\n"
+        "A6 LDAA EARLY\n"
+        "A7 BNE A1\n"
+        "A8 BRSET EARLY,X $80 DONE\n"
+        "DONE RTS\n"
+        "LATER EQU $41\n"
+        " END\n",
+        {"-c"});
+    EXPECT_EQ(a.messages(), "");
+    EXPECT_EQ(a.bytes_at(0x1000),
+              "B6 00 41 "        // LDAA LATER: extended
+              "18 FE 00 41 "     // LDY LATER
+              "CD A3 41 "        // CPD LATER,Y
+              "18 1C 41 01 "     // BSET LATER,Y $01
+              "13 41 01 EE "     // BRCLR LATER $01 A1: back to $1000 from $1012
+              "96 40 "           // LDAA EARLY: direct
+              "26 EA "           // BNE A1
+              "1E 40 80 00 "     // BRSET EARLY,X $80 DONE
+              "39");
+    EXPECT_EQ(listed_cycles(a.line(5)), 7);   // CPD ,Y
+    EXPECT_EQ(listed_cycles(a.line(6)), 8);   // BSET ,Y
+    EXPECT_EQ(listed_cycles(a.line(7)), 6);   // BRCLR direct
+    EXPECT_EQ(listed_cycles(a.line(10)), 7);  // BRSET ,X
+}
+
+// In a relocatable module: the direct form for an address in BSCT (relocated as a byte),
+// extended for one in another section, external branch targets left to the linker as
+// PC-relative byte references.
+TEST(M68HC11Program, RelocatableOperands) {
+    CpuProgram a = assemble_68hc11(
+        " XREF EXT\n"
+        " BSCT\n"
+        "DPVAR RMB 1\n"
+        " PSCT\n"
+        "START LDAA DPVAR\n"
+        " LDAA HERE\n"
+        " BRA EXT\n"
+        " BRSET DPVAR $01 EXT\n"
+        " LDX #HERE\n"
+        "HERE RTS\n"
+        " END\n");
+    ASSERT_NE(a.run.files.count("prog.ro"), 0u);
+    RoDecoded ro = decode_ro(a.run.files["prog.ro"]);
+    EXPECT_TRUE(ro.ok) << ro.text;
+    EXPECT_EQ(a.error_texts(), "");
+    EXPECT_EQ(ro.text,
+              "module \"VORK68HC11\"\n"
+              "date \"Sun Jan 04 17:45:21 2004\"\n"
+              "section 01 length 00000001\n"
+              "section 04 length 0000000F\n"
+              "external #0000 \"EXT\" flags 00000050\n"
+              // LDAA DPVAR: a byte of BSCT; LDAA HERE: a word of PSCT
+              "code section 04 at 00000000: 96 00 B6 00 0E 20\n"
+              "tags at 00000000: 00 11 00 24 00 00\n"
+              "byte branch external #0000 section 04 at 00000006 addend 00\n"
+              "code section 04 at 00000007: 12 00 01\n"
+              "tags at 00000007: 00 11 00\n"
+              "byte branch external #0000 section 04 at 0000000A addend 00\n"
+              "code section 04 at 0000000B: CE 00 0E 39\n"
+              "tags at 0000000B: 00 24 00 00\n"
+              "end\n");
+}
+
+// A branch out of range gives the same length in both passes and no phasing error.
+TEST(M68HC11Program, BranchesOutOfRange) {
+    CpuProgram a = assemble_68hc11(
+        " ORG $1000\n"
+        "B1 BRA FAR\n"
+        "B2 BRSET $10 $01 FAR\n"
+        " RMB 200\n"
+        "FAR NOP\n"
+        " END\n");
+    EXPECT_EQ(a.error_texts(), "Branch out of Range;Branch out of Range;");
+    EXPECT_EQ(a.bytes_at(0x1000), "20 FE 12 10 01 FC");
+    EXPECT_EQ(a.messages().find("Phasing"), std::string::npos);
+}
+
+TEST(M68HC11Program, ExampleProgramAssemblesWithoutMessages) {
+    std::ifstream in(std::string(VORK_SOURCE_DIR) + "/examples/68hc11/sci_bit_control.asm");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    CpuProgram a = assemble_68hc11(text.str(), {"-c", "-s"});
+    EXPECT_EQ(a.run.status, 0) << a.messages();
+    EXPECT_EQ(a.messages(), "");
+    EXPECT_FALSE(a.image.empty());
+}
+
+}  // namespace
