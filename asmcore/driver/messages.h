@@ -119,7 +119,6 @@ inline constexpr const char* branch_out_of_range = "Branch out of Range";
 // 6800/6801 and 68HC11 operand encoding
 inline constexpr const char* address_mode_conflict = "Address mode conflict";
 inline constexpr const char* value_truncated = "Value Truncated";
-inline constexpr const char* value_truncated_operand = value_truncated;
 inline constexpr const char* value_truncated_index = "Value Truncated - INDEX";
 inline constexpr const char* indexed_instruction_syntax = "Indexed Instruction syntax";
 inline constexpr const char* unrecognized_opcode = "Unrecognized Opcode";

@@ -16,7 +16,7 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
     // ,X is offset 0 without a message.
     if (!evaluate_operand(as) && !at_comma_x(p)) report_error(as, msg::instruction_requires_operand_lc);
     const int32_t offset = as.eval.last_expr.value;
-    if (offset < -128 || offset > 255) report_warning(as, msg::value_truncated_operand);
+    if (offset < -128 || offset > 255) report_warning(as, msg::value_truncated);
     emit_reloc_byte(as, low_byte(offset));
     // The register name alone (LDAA X) is offset 0.
     if (as.eval.last_expr.flags & SYM_REG_X) return;
