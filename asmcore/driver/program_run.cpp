@@ -46,10 +46,15 @@ void run_pass(Assembler& as) {
     for (const std::string& name : as.run.source_files) {
         std::unique_ptr<InputFile> file = as.env.files->open_read(name);
         if (!file) {
-            as.listing.listing_stream->print("%.*s: can't open [%s], in Pass %d",
-                                             static_cast<int>(as.backend->identity.size()),
-                                             as.backend->identity.data(), name.c_str(), as.run.pass);
-            listing_newline(as);
+            // The message belongs on the console even while a listing file is written; the
+            // line end goes through the listing only when the listing is the console.
+            OutputSink& out = *as.env.standard_output;
+            out.print("%.*s: can't open [%s], in Pass %d", static_cast<int>(as.backend->identity.size()),
+                      as.backend->identity.data(), name.c_str(), as.run.pass);
+            if (as.listing.listing_stream == &out)
+                listing_newline(as);
+            else
+                out.put('\n');
             continue;
         }
         SourceFile& level = as.input.stack.input_levels[0];

@@ -86,3 +86,14 @@ TEST(ProgramRun, EveryPassEndsWithTheInputStackEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramRun, CantOpenGoesToTheConsoleAlsoWhileAListingFileIsWritten) {
+    RunResult r = run_assembler_in_memory(m6809_backend, {"-l", "p.asm", "gone.asm"}, {{"p.asm", " nop\n"}});
+    EXPECT_NE(r.out.find("VORK6809: can't open [gone.asm], in Pass 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("VORK6809: can't open [gone.asm], in Pass 2\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.files["p.lst"].find("can't open"), std::string::npos);
+}
+
+}  // namespace
