@@ -446,7 +446,10 @@ bool Evaluator::unfixed(const ExprValue& r) const {
 bool evaluate_expression(Assembler& as) {
     EvaluatorState& ev = as.eval;
     if (is_line_end(*as.stmt.operand_cursor)) {
-        ev.last_expr.value = 0;
+        // An absent operand is a plain, fixed 0: the previous statement's attributes must not
+        // make it external, relocatable, a register or unfixed (its emitters read them).
+        ev.last_expr = ExprValue{};
+        ev.expr_unfixed = false;
         return false;
     }
     ev.term_present = false;

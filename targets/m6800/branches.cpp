@@ -7,7 +7,7 @@ namespace m6800 {
 
 void encode_branch(Assembler& as, uint8_t opcode) {
     const int64_t address = as.emit.location_counter;
-    if (!evaluate_operand(as)) report_error(as, msg::instruction_requires_operand_lc);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     ExprValue& target = as.eval.last_expr;
     const int64_t displacement = target.value - (address + 2);
     emit_byte(as, opcode);

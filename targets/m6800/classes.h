@@ -32,9 +32,6 @@ void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code)
 
 // Encoder pieces.
 void add_cycles(Assembler& as, int n);
-// Evaluates at the operand cursor; returns whether a term was present. An empty operand gives
-// a fresh absolute, fixed 0 rather than whatever the previous statement left behind.
-bool evaluate_operand(Assembler& as);
 // n,X (or X alone) after the indexed-form opcode.
 void encode_indexed(Assembler& as, uint8_t opcode);
 void encode_branch(Assembler& as, uint8_t opcode);

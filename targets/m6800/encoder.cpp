@@ -59,7 +59,7 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
     // the cursor is stepped over.
     if (*p == '#') ++p;
     emit_byte(as, opcode);
-    require_term(as, evaluate_operand(as));
+    require_term(as, evaluate_expression(as));
     if (*p == ',') report_error(as, msg::address_mode_conflict);
     const int32_t value = as.eval.last_expr.value;
     if (word) {
@@ -74,7 +74,7 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
 // that is final and on page 0 of an absolute section or of BSCT; anything else, an operand not
 // known yet included, takes the extended form in both passes.
 void encode_direct_or_extended(Assembler& as, uint8_t opcode) {
-    if (!evaluate_operand(as)) {
+    if (!evaluate_expression(as)) {
         report_error(as, msg::instruction_requires_operand_lc);
         as.eval.expr_unfixed = true;
     }
@@ -136,7 +136,7 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
         encode_indexed(as, opcode);
         return;
     }
-    require_term(as, evaluate_operand(as));
+    require_term(as, evaluate_expression(as));
     emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
 }
@@ -148,7 +148,7 @@ void encode_accumulator_operand(Assembler& as, uint8_t opcode, Mode mode, bool s
     if (!names_accumulator(st)) {
         report_error(as, msg::unrecognized_opcode);
         if (store) add_cycles(as, 1);
-        evaluate_operand(as);
+        evaluate_expression(as);
         emit_byte(as, 0x00);
         emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
         return;
@@ -165,17 +165,6 @@ void encode_accumulator_operand(Assembler& as, uint8_t opcode, Mode mode, bool s
 
 void add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
-}
-
-bool evaluate_operand(Assembler& as) {
-    if (is_line_end(*as.stmt.operand_cursor)) {
-        // The evaluator leaves the previous result's attributes in place for an empty operand;
-        // they must not make this statement external, relocatable or unfixed.
-        as.eval.last_expr = ExprValue{};
-        as.eval.expr_unfixed = false;
-        return false;
-    }
-    return evaluate_expression(as);
 }
 
 void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {

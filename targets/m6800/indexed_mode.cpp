@@ -14,7 +14,7 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
     const char*& p = as.stmt.operand_cursor;
     emit_byte(as, opcode);
     // ,X is offset 0 without a message.
-    if (!evaluate_operand(as) && !at_comma_x(p)) report_error(as, msg::instruction_requires_operand_lc);
+    if (!evaluate_expression(as) && !at_comma_x(p)) report_error(as, msg::instruction_requires_operand_lc);
     const int32_t offset = as.eval.last_expr.value;
     if (offset < -128 || offset > 255) report_warning(as, msg::value_truncated);
     emit_reloc_byte(as, low_byte(offset));

@@ -5,7 +5,7 @@
 
 void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
     const int32_t address = as.emit.location_counter;
-    evaluate_operand(as);
+    evaluate_expression(as);
     ExprValue& target = as.eval.last_expr;
 
     if (class_code == CL_BRANCH) {

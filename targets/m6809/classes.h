@@ -45,9 +45,6 @@ void register_6809_reserved_words(Assembler& as);
 
 // Encoder pieces.
 void add_cycles(Assembler& as, int n);
-// Evaluates at the operand cursor. An empty operand gives a fresh absolute, fixed 0 rather than
-// whatever the previous statement left behind.
-void evaluate_operand(Assembler& as);
 // Indexed encoding of opcode (the indexed-column opcode; any prebyte already emitted).
 void encode_indexed(Assembler& as, uint8_t opcode);
 void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code);

@@ -39,7 +39,7 @@ void encode_extended_indirect(Assembler& as, uint8_t indexed_opcode) {
     ++as.stmt.operand_cursor;  // '['
     emit_byte(as, indexed_opcode);
     emit_byte(as, 0x9F);
-    evaluate_operand(as);
+    evaluate_expression(as);
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
     add_cycles(as, 7);
     expect_closing_bracket(as);
@@ -48,14 +48,14 @@ void encode_extended_indirect(Assembler& as, uint8_t indexed_opcode) {
 void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     ++as.stmt.operand_cursor;  // '#'
     emit_byte(as, opcode);
-    evaluate_operand(as);
+    evaluate_expression(as);
     emit_byte(as, low_byte(as.eval.last_expr.value));
 }
 
 void encode_immediate_word(Assembler& as, uint8_t opcode) {
     ++as.stmt.operand_cursor;  // '#'
     emit_byte(as, opcode);
-    evaluate_operand(as);
+    evaluate_expression(as);
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
 }
 
@@ -75,7 +75,7 @@ void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
     case Mode::direct_or_extended:
         break;
     }
-    evaluate_operand(as);
+    evaluate_expression(as);
     const int32_t value = as.eval.last_expr.value;
     if (as.eval.expr_unfixed || (value & 0xFF00) != 0) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x30));
@@ -99,7 +99,7 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
         encode_extended_indirect(as, static_cast<uint8_t>(opcode + 0x60));
         return;
     }
-    evaluate_operand(as);
+    evaluate_expression(as);
     const int32_t value = as.eval.last_expr.value;
     if (as.eval.expr_unfixed || value < 0 || value > 0xFF) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x70));
@@ -116,17 +116,6 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
 
 void add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
-}
-
-void evaluate_operand(Assembler& as) {
-    if (is_line_end(*as.stmt.operand_cursor)) {
-        // The evaluator leaves the previous result's attributes in place for an empty operand;
-        // they must not make this statement external, relocatable or unfixed.
-        as.eval.last_expr = ExprValue{};
-        as.eval.expr_unfixed = false;
-        return;
-    }
-    evaluate_expression(as);
 }
 
 void assemble_6809_instruction(Assembler& as, uint16_t value, int8_t class_code) {

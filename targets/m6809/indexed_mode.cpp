@@ -150,7 +150,7 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         return;
     }
 
-    evaluate_operand(as);
+    evaluate_expression(as);
     const int32_t value = as.eval.last_expr.value;
     const bool unfixed = as.eval.expr_unfixed;
     step_character(p);  // taken to be the ','

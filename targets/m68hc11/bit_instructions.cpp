@@ -15,7 +15,7 @@ void next_operand(Assembler& as) { as.stmt.operand_cursor = skip_blanks(as.stmt.
 // The displacement is measured from the end of the instruction, one byte past the displacement
 // byte at L.
 void encode_bit_target(Assembler& as) {
-    if (!evaluate_operand(as)) report_error(as, msg::instruction_requires_operand_lc);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     ExprValue& target = as.eval.last_expr;
     const int32_t l = as.emit.location_counter;
     int32_t displacement = target.value - (l + 1);
@@ -50,7 +50,7 @@ void encode_bit_instruction(Assembler& as, uint8_t opcode, int8_t class_code, In
         // ,X and ,Y: offset 0.
         as.eval.last_expr = ExprValue{};
         as.eval.expr_unfixed = false;
-    } else if (!evaluate_operand(as)) {
+    } else if (!evaluate_expression(as)) {
         report_error(as, msg::instruction_requires_operand_lc);
     }
     const int32_t address = as.eval.last_expr.value;
@@ -65,7 +65,7 @@ void encode_bit_instruction(Assembler& as, uint8_t opcode, int8_t class_code, In
     }
 
     next_operand(as);
-    if (!evaluate_operand(as)) report_error(as, msg::instruction_requires_operand_lc);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     const int32_t mask = as.eval.last_expr.value;
     if (!fits_byte_operand(mask)) report_error(as, msg::mask_truncated);
     emit_reloc_byte(as, low_byte(mask));

@@ -34,9 +34,6 @@ void assemble_68hc11_instruction(Assembler& as, uint16_t value, int8_t class_cod
 
 // Encoder pieces shared by the instruction files.
 void add_cycles(Assembler& as, int n);
-// Evaluates at the operand cursor and returns whether a term was present. An empty operand gives
-// a fresh absolute, fixed 0 rather than whatever the previous statement left behind.
-bool evaluate_operand(Assembler& as);
 // Indexed encoding of opcode (the indexed-column opcode; any prebyte already emitted).
 void encode_indexed(Assembler& as, uint8_t opcode);
 void encode_branch(Assembler& as, uint8_t opcode);

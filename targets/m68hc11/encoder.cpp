@@ -58,7 +58,7 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
         ++as.stmt.operand_cursor;  // '#'
         emit_prebyte(as, pages.plain);
         emit_byte(as, opcode);
-        const bool term = evaluate_operand(as);
+        const bool term = evaluate_expression(as);
         check_immediate_end(as, term);
         const int32_t value = as.eval.last_expr.value;
         // -128 is refused as well: the accepted range is that of a signed or an unsigned byte
@@ -71,7 +71,7 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
         ++as.stmt.operand_cursor;  // '#'
         emit_prebyte(as, pages.plain);
         emit_byte(as, opcode);
-        const bool term = evaluate_operand(as);
+        const bool term = evaluate_expression(as);
         check_immediate_end(as, term);
         emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
         return;
@@ -90,7 +90,7 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
     case Mode::direct_or_extended:
         break;
     }
-    if (!evaluate_operand(as)) report_error(as, msg::instruction_requires_operand_lc);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     emit_prebyte(as, pages.plain);
     const int32_t value = as.eval.last_expr.value;
     // A value not known yet takes the extended form in both passes.
@@ -118,7 +118,7 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
         encode_indexed(as, opcode);
         return;
     }
-    if (!evaluate_operand(as)) report_error(as, msg::instruction_requires_operand_lc);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
 }
@@ -145,17 +145,6 @@ void add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 
-bool evaluate_operand(Assembler& as) {
-    if (is_line_end(*as.stmt.operand_cursor)) {
-        // The evaluator leaves the previous result's attributes in place for an empty operand;
-        // they must not make this statement external, relocatable, a register or unfixed.
-        as.eval.last_expr = ExprValue{};
-        as.eval.expr_unfixed = false;
-        return false;
-    }
-    return evaluate_expression(as);
-}
-
 void encode_indexed(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     const char*& p = as.stmt.operand_cursor;
@@ -163,7 +152,7 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         // ,X and ,Y: offset 0.
         as.eval.last_expr = ExprValue{};
         as.eval.expr_unfixed = false;
-    } else if (!evaluate_operand(as)) {
+    } else if (!evaluate_expression(as)) {
         report_error(as, msg::instruction_requires_operand_lc);
     }
     const ExprValue& offset = as.eval.last_expr;

@@ -315,3 +315,27 @@ TEST_F(ObjectFixture, SymbolNumbersStopAtSixteenBits) {
     EXPECT_THROW(write_object_header(t.as()), FatalError);
     EXPECT_NE(t.out().find("Too many external, public and block symbols"), std::string::npos);
 }
+
+namespace {
+
+// An item without an expression is a plain 0: it must not inherit the external of the item
+// before it (which would write a second reference record for a field that holds no symbol).
+TEST(RelocatableRecords, AnEmptyItemAfterAnExternalIsAbsolute) {
+    RunResult r = run_assembler_in_memory(m6809_backend, {"m.asm"},
+                                          {{"m.asm", " XREF EXT\n PSCT\n FDB EXT\n FDB\n FCB\n"}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    RoDecoded ro = decode_ro(r.files["m.ro"]);
+    ASSERT_TRUE(ro.ok) << ro.text;
+    int references = 0;
+    bool zero_bytes_in_code = false;
+    for (const RoRecord& rec : ro.records) {
+        if (rec.letter == '2' && rec.type == 6 && !rec.fields.empty() && rec.fields[0] != 0) ++references;
+        // The three zero bytes at PSCT offset 2 are ordinary code.
+        if (rec.letter == '2' && rec.type == 4 && rec.fields == std::vector<uint8_t>{4, 0, 0, 0, 2, 0, 0, 0})
+            zero_bytes_in_code = true;
+    }
+    EXPECT_EQ(references, 1) << ro.text;
+    EXPECT_TRUE(zero_bytes_in_code) << ro.text;
+}
+
+}  // namespace

@@ -141,9 +141,10 @@ TEST(Expression, EmptyOperand) {
     Evaluation e = evaluate(t, "");
     EXPECT_FALSE(e.present);
     EXPECT_EQ(e.value, 0);
-    // Nothing else is touched by an empty operand.
-    EXPECT_EQ(t->eval.last_expr.flags, 0x44u);
-    EXPECT_TRUE(t->eval.expr_unfixed);
+    // An absent operand is a plain, fixed 0 whatever the previous evaluation left.
+    EXPECT_EQ(t->eval.last_expr.flags, 0u);
+    EXPECT_TRUE(t->eval.last_expr.absolute);
+    EXPECT_FALSE(t->eval.expr_unfixed);
 
     // A second prefix character is no term: nothing is present.
     e = evaluate(t, "~~1");
