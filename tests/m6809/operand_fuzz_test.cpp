@@ -1,120 +1,36 @@
 // Randomly mutated operands through every 6809 mnemonic: nothing may crash or read past the
-// operand, and both passes must give every statement the same length whenever the evaluator
-// gives its operand the same standing in both (a value not fixed yet in both passes, or the
-// same fixed value).
+// operand, and both passes must agree on every statement's length.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
-#include <string>
-#include <vector>
-
 #include "targets/m6809/m6809.h"
-#include "tests/support/harness.h"
+#include "tests/support/operand_fuzz.h"
 
 namespace {
 
-class DiscardSink final : public OutputSink {
-protected:
-    void write_through(const char*, std::size_t) override {}
-};
-
-// Operands of every form the encoder knows, good and bad, as seeds for the mutations.
-const char* const seeds[] = {
-    "#$41",      "#-1",        "$40",        "$1234",     "LATER",       "5,X",          "-17,Y",
-    "128,S",     ",U",         "[5,X]",      "[,Y]",      "A,X",         "[D,U]",        ",X+",
-    ",--S",      "[,Y++]",     "[,-X]",      ",X+++",     ",-X+",        "1,X+",         "5,PC",
-    "$2000,PCR", "[LATER,PCR]", "[$1234]",   "[$FFFE",    "A,B",         "X,Y",          "A,PCR",
-    "A B",       "D,X,Y,U,PC", "S",          "CC,A,B,DP", "*",           "*+10",         "X",
-    "(1+2)*3,X", "'A,X",       "LATER+1,X",  "",          "  ,X",        "[A,X",         "B,-X",
-};
-
-// Characters that mean something to the operand parsers, and a few that do not.
-constexpr char alphabet[] = "#[],+-*$%@'!()<>=;:ABDXYUSPCRabdxyusprc0123456789Hh_. \t\xff\x80";
-
-std::string mutate(std::mt19937& rng, std::string s) {
-    const int steps = 1 + static_cast<int>(rng() % 4);
-    for (int i = 0; i < steps; ++i) {
-        const std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
-        const char c = alphabet[rng() % (sizeof alphabet - 1)];
-        switch (rng() % 6) {
-        case 0: s.insert(at, 1, c); break;
-        case 1: if (at < s.size()) s.erase(at, 1); break;
-        case 2: if (at < s.size()) s[at] = c; break;
-        case 3: s.insert(at, s.substr(0, at)); break;      // repeat a prefix
-        case 4: s = s.substr(0, at); break;                // cut short
-        case 5: s.insert(at, 200 + rng() % 80, c); break;  // run past the statement buffer
-        }
-    }
-    return s;
-}
-
 TEST(M6809Fuzz, MutatedOperandsKeepTheirLengthInBothPasses) {
-    std::mt19937 rng(6809);
-    std::vector<std::string> operands;
-    constexpr int mutated_operands = 2000;
-    for (int i = 0; i < mutated_operands; ++i)
-        operands.push_back(mutate(rng, seeds[rng() % std::size(seeds)]));
-
-    TestAssembler t(m6809_backend, 1);
-    DiscardSink discard;
-    t->listing.listing_stream = &discard;
-    t->opt.opt_cycles = true;
-    const auto& table = m6809_backend.primary_table;
-    struct Outcome {
-        int32_t length;
-        int32_t value;
-        bool unfixed;
+    OperandFuzz fuzz;
+    fuzz.backend = &m6809_backend;
+    fuzz.rows.assign(m6809_backend.primary_table.begin(), m6809_backend.primary_table.end());
+    // Operands of every form the encoder knows, good and bad, as seeds for the mutations.
+    fuzz.seeds = {
+        "#$41",      "#-1",        "$40",        "$1234",     "LATER",       "5,X",          "-17,Y",
+        "128,S",     ",U",         "[5,X]",      "[,Y]",      "A,X",         "[D,U]",        ",X+",
+        ",--S",      "[,Y++]",     "[,-X]",      ",X+++",     ",-X+",        "1,X+",         "5,PC",
+        "$2000,PCR", "[LATER,PCR]", "[$1234]",   "[$FFFE",    "A,B",         "X,Y",          "A,PCR",
+        "A B",       "D,X,Y,U,PC", "S",          "CC,A,B,DP", "*",           "*+10",         "X",
+        "(1+2)*3,X", "'A,X",       "LATER+1,X",  "",          "  ,X",        "[A,X",         "B,-X",
     };
-    std::vector<Outcome> pass1;
-    pass1.reserve(operands.size() * table.size());
-    int mismatches = 0, compared = 0;
-    std::string line;
-    line.reserve(2 * STATEMENT_BUFFER_SIZE);
-    for (int pass = 1; pass <= 2; ++pass) {
-        t->run.pass = pass;
-        std::size_t n = 0;
-        for (const std::string& operand : operands) {
-            for (const OpcodeEntry& row : table) {
-                line.assign(1, ' ');
-                line.append(row.mnemonic);
-                line.push_back(' ');
-                line.append(operand);
-                t.set_line(line);
-                t->emit.location_counter = 0x1000;
-                t->emit.line_code_count = 0;
-                t->eval.last_expr = ExprValue{};
-                t->eval.expr_unfixed = false;
-                dispatch_statement(t.as());
-                const char* text = t->stmt.operand_text;
-                ASSERT_LE(t->stmt.operand_cursor, text + std::strlen(text)) << row.mnemonic << " " << operand;
-                ASSERT_GE(t->stmt.operand_cursor, text) << row.mnemonic << " " << operand;
-                const int32_t length = t->emit.location_counter - 0x1000;
-                ASSERT_GE(length, 0);
-                ASSERT_LE(length, 5);  // the longest 6809 instruction
-                const Outcome now{length, t->eval.last_expr.value, t->eval.expr_unfixed};
-                if (pass == 1) {
-                    pass1.push_back(now);
-                    continue;
-                }
-                // A name that only appears later in an expression (1+NAME) does not make the value
-                // unfixed in pass 1, while an undefined one does in pass 2: the evaluator's rule,
-                // which no encoder can see through.
-                const Outcome& before = pass1[n++];
-                const bool same_standing = before.unfixed == now.unfixed && (now.unfixed || before.value == now.value);
-                if (!same_standing) continue;
-                ++compared;
-                if (before.length != now.length && ++mismatches <= 10)
-                    ADD_FAILURE() << row.mnemonic << " " << operand << ": " << before.length << " bytes in pass 1, "
-                                  << now.length << " in pass 2";
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
+    // Characters that mean something to the operand parsers, and a few that do not.
+    fuzz.alphabet = "#[],+-*$%@'!()<>=;:ABDXYUSPCRabdxyusprc0123456789Hh_. \t\xff\x80";
+    fuzz.random_seed = 6809;
+    fuzz.mutated_operands = 2000;
+    fuzz.max_length = 5;  // the longest 6809 instruction
+    OperandFuzzResult r = run_operand_fuzz(fuzz);
+    EXPECT_EQ(r.mismatches, 0);
     // Most statements are compared.
-    EXPECT_GT(compared, static_cast<int>(pass1.size() * 9 / 10));
+    EXPECT_GT(r.compared, static_cast<int>(r.statements * 9 / 10));
     // The run reached the error paths, not only clean statements.
-    EXPECT_GT(t->diag.error_count, 0);
+    EXPECT_GT(r.errors, 0);
 }
 
 }  // namespace
