@@ -9,7 +9,8 @@ void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
     ExprValue& target = as.eval.last_expr;
 
     if (class_code == CL_BRANCH) {
-        const int32_t displacement = target.value - (address + 2);
+        // In 64 bits: any 32-bit target minus the address stays representable.
+        const int64_t displacement = static_cast<int64_t>(target.value) - (address + 2);
         emit_byte(as, opcode);
         // The range is only known once every label has its final value; pass 1 emits the same
         // two bytes either way.
@@ -23,7 +24,7 @@ void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
             emit_reloc_byte(as, low_byte(target.value));
             return;
         }
-        emit_byte(as, low_byte(displacement));
+        emit_byte(as, static_cast<uint8_t>(displacement & 0xFF));
         return;
     }
 
@@ -38,5 +39,5 @@ void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
         emit_reloc_word(as, static_cast<uint16_t>(target.value));
         return;
     }
-    emit_word(as, static_cast<uint16_t>(target.value - end));
+    emit_word(as, static_cast<uint16_t>((static_cast<int64_t>(target.value) - end) & 0xFFFF));
 }

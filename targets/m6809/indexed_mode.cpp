@@ -23,7 +23,7 @@ void step_character(const char*& p) {
     if (!is_field_end(*p)) ++p;
 }
 
-bool fits_in_byte(int32_t v) { return v >= -128 && v <= 127; }
+bool fits_in_byte(int64_t v) { return v >= -128 && v <= 127; }
 
 // The 16-bit offset of n,PCR. A target in the section being assembled gives a displacement that
 // no relocation may touch; an external target is left to the linker as a PC-relative reference,
@@ -58,15 +58,15 @@ void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value,
         add_cycles(as, 1);
         return;
     }
-    const int32_t short_displacement = value - (postbyte_address + 2);
+    const int64_t short_displacement = static_cast<int64_t>(value) - (postbyte_address + 2);
     if (!unfixed && fits_in_byte(short_displacement)) {
         emit_byte(as, static_cast<uint8_t>(base + 0x0C));
-        emit_byte(as, low_byte(short_displacement));
+        emit_byte(as, static_cast<uint8_t>(short_displacement & 0xFF));
         add_cycles(as, 1);
         return;
     }
     emit_byte(as, static_cast<uint8_t>(base + 0x0D));
-    emit_pcr_word(as, value - (postbyte_address + 3));
+    emit_pcr_word(as, static_cast<int32_t>((static_cast<int64_t>(value) - (postbyte_address + 3)) & 0xFFFF));
     add_cycles(as, 5);
 }
 

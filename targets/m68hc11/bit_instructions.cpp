@@ -18,7 +18,7 @@ void encode_bit_target(Assembler& as) {
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     ExprValue& target = as.eval.last_expr;
     const int32_t l = as.emit.location_counter;
-    int32_t displacement = target.value - (l + 1);
+    int64_t displacement = static_cast<int64_t>(target.value) - (l + 1);
     if ((displacement < -128 || displacement > 127) && as.run.pass == 2) {
         report_error(as, msg::branch_out_of_range);
         displacement = as.stmt.line_address - (l + 1);  // back to the instruction's first byte
@@ -28,7 +28,7 @@ void encode_bit_target(Assembler& as) {
         emit_reloc_byte(as, low_byte(target.value));
         return;
     }
-    emit_byte(as, low_byte(displacement));
+    emit_byte(as, static_cast<uint8_t>(displacement & 0xFF));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ void encode_branch(Assembler& as, uint8_t opcode) {
     const int32_t address = as.emit.location_counter;
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     ExprValue& target = as.eval.last_expr;
-    const int32_t displacement = target.value - (address + 2);
+    // In 64 bits: any 32-bit target minus the address stays representable.
+    const int64_t displacement = static_cast<int64_t>(target.value) - (address + 2);
     emit_byte(as, opcode);
     // The range is only known once every label has its final value; pass 1 emits the same two
     // bytes either way.
@@ -21,5 +22,5 @@ void encode_branch(Assembler& as, uint8_t opcode) {
         emit_reloc_byte(as, low_byte(target.value));
         return;
     }
-    emit_byte(as, low_byte(displacement));
+    emit_byte(as, static_cast<uint8_t>(displacement & 0xFF));
 }
