@@ -7,10 +7,14 @@
 #include <sstream>
 
 #include "targets/m6800/m6800.h"
-#include "tests/m6800/program_runner.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
 
 namespace {
+
+Assembly assemble_6800(const std::string& source, const std::vector<std::string>& options = {}) {
+    return assemble_with(m6800_backend, "vork6800", source, options);
+}
 
 // The cycle column of a listed statement line: "[nn ]".
 int listed_cycles(const std::string& line) {
@@ -20,7 +24,7 @@ int listed_cycles(const std::string& line) {
 }
 
 TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
-    Program p = assemble_program(
+    Assembly p = assemble_6800(
         " ORG $1000\n"
         " LDAA #$41\n"    // 2
         " ADD A #1\n"     // 3
@@ -40,8 +44,8 @@ TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
         {"-c"});
     EXPECT_EQ(p.bytes_at(0x1000),
               "86 41 8B 01 EB 05 F7 12 34 40 6F 05 7F 00 10 9D 40 AD 00 BD 12 34 A6 05 00 00 05 86 80 20 FE");
-    EXPECT_EQ(p.errors(), "Indexed Instruction syntax;Unrecognized Opcode;");
-    EXPECT_EQ(p.warnings(), "Value Truncated;");
+    EXPECT_EQ(p.error_texts(), "Indexed Instruction syntax;Unrecognized Opcode;");
+    EXPECT_EQ(p.warning_texts(), "Value Truncated;");
     const std::pair<int, int> cycles[] = {{2, 2}, {3, 2}, {4, 5}, {5, 5}, {6, 2}, {7, 7},
                                           {8, 6}, {9, 8}, {10, 8}, {11, 9}, {15, 4}};
     for (const auto& [line, figure] : cycles) EXPECT_EQ(listed_cycles(p.line(line)), figure) << p.line(line);
@@ -49,7 +53,7 @@ TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
 
 // OPT z01 makes the 6801 rows usable from its line on.
 TEST(M6800Program, OptZ01EnablesThe6801Additions) {
-    Program p = assemble_program(
+    Assembly p = assemble_6800(
         " OPT z01\n"
         " ORG $1000\n"
         " LDD #$1234\n"
@@ -63,14 +67,14 @@ TEST(M6800Program, OptZ01EnablesThe6801Additions) {
         " LSRD\n"
         " END\n",
         {"-c"});
-    EXPECT_EQ(p.errors(), "");
+    EXPECT_EQ(p.error_texts(), "");
     EXPECT_EQ(p.bytes_at(0x1000), "CC 12 34 DD 40 E3 05 B3 12 34 3D 3A 3C 38 04");
     EXPECT_EQ(listed_cycles(p.line(5)), 7);  // ADDD n,X with the 6800's indexed timing
 }
 
 // The accumulator word is listed with the operation; what follows is the operand.
 TEST(M6800Program, ListingShowsTheAccumulatorWithTheOperation) {
-    Program p = assemble_program(" ORG $1000\n ADD B 5,X add to B\n CLR a too\n END\n");
+    Assembly p = assemble_6800(" ORG $1000\n ADD B 5,X add to B\n CLR a too\n END\n");
     const std::string add = p.line(2), clr = p.line(3);
     const std::size_t operation = add.find("ADD B");
     ASSERT_NE(operation, std::string::npos) << add;
@@ -84,7 +88,7 @@ TEST(M6800Program, ListingShowsTheAccumulatorWithTheOperation) {
 
 // Names defined further down take the extended form in both passes, so no label moves.
 TEST(M6800Program, ForwardReferencesTakeTheExtendedForm) {
-    Program p = assemble_program(
+    Assembly p = assemble_6800(
         " ORG $1000\n"
         "EARLY EQU $40\n"
         "L1 LDAA LATER\n"   // B6 00 40
@@ -97,14 +101,14 @@ TEST(M6800Program, ForwardReferencesTakeTheExtendedForm) {
         "L8 NOP\n"
         "LATER EQU $40\n"
         " END\n");
-    EXPECT_EQ(p.errors(), "");
+    EXPECT_EQ(p.error_texts(), "");
     EXPECT_EQ(p.bytes_at(0x1000), "B6 00 40 B7 00 40 BD 00 40 FE 00 40 96 40 6F 40 86 40 01");
 }
 
 // A branch 200 bytes ahead: pass 1 does no range test, pass 2 reports it and branches to
 // itself; both passes give two bytes, so the labels after it stay put.
 TEST(M6800Program, BranchOutOfRangeOnlyInPassTwo) {
-    Program p = assemble_program(
+    Assembly p = assemble_6800(
         " ORG $1000\n"
         "B1 BRA FAR\n"
         " RMB 198\n"
@@ -113,7 +117,7 @@ TEST(M6800Program, BranchOutOfRangeOnlyInPassTwo) {
         "B3 BSR *-127\n"
         "AFTER NOP\n"
         " END\n");
-    EXPECT_EQ(p.errors(), "Branch out of Range;Branch out of Range;");
+    EXPECT_EQ(p.error_texts(), "Branch out of Range;Branch out of Range;");
     EXPECT_EQ(p.bytes_at(0x1000), "20 FE");
     EXPECT_EQ(p.bytes_at(0x10C8), "01 8D 80 8D FE 01");
 }
@@ -122,7 +126,7 @@ TEST(M6800Program, BranchOutOfRangeOnlyInPassTwo) {
 // a byte in BSCT), one in any other section the extended form; a branch to an external is left
 // to the linker as a PC-relative byte.
 TEST(M6800Program, RelocatableOperands) {
-    Program p = assemble_program(
+    Assembly p = assemble_6800(
         " XREF EXT\n"
         " BSCT\n"
         "BV RMB 2\n"
@@ -138,7 +142,7 @@ TEST(M6800Program, RelocatableOperands) {
         " JSR EXT\n"       // BD, word reference
         "HERE RTS\n"
         " END\n");
-    EXPECT_EQ(p.errors(), "");
+    EXPECT_EQ(p.error_texts(), "");
     ASSERT_NE(p.run.files.count("prog.ro"), 0u);
     RoDecoded ro = decode_ro(p.run.files["prog.ro"]);
     EXPECT_TRUE(ro.ok) << ro.text;
@@ -187,8 +191,8 @@ TEST(M6800Program, OperandsDefinedEarlierOrLaterNeverMoveLabels) {
         for (int i = 0; i < value_count; ++i) source += "F" + std::to_string(i) + " EQU " + values[i] + "\n";
         source += " END\n";
         SCOPED_TRACE(row.mnemonic);
-        Program p = assemble_program(source);
-        EXPECT_EQ(p.errors().find("Phasing Error"), std::string::npos) << p.errors();
+        Assembly p = assemble_6800(source);
+        EXPECT_EQ(p.error_texts().find("Phasing Error"), std::string::npos) << p.error_texts();
         EXPECT_GT(p.run.files["prog.s19"].size(), 0u);
     }
 }
@@ -198,10 +202,10 @@ TEST(M6800Program, ExampleProgramAssemblesCleanly) {
     ASSERT_TRUE(in.good());
     std::stringstream text;
     text << in.rdbuf();
-    Program p = assemble_program(text.str(), {"-c", "-s"});
-    EXPECT_EQ(p.run.status, 0) << p.errors();
-    EXPECT_EQ(p.errors(), "");
-    EXPECT_EQ(p.warnings(), "");
+    Assembly p = assemble_6800(text.str(), {"-c", "-s"});
+    EXPECT_EQ(p.run.status, 0) << p.error_texts();
+    EXPECT_EQ(p.error_texts(), "");
+    EXPECT_EQ(p.warning_texts(), "");
     EXPECT_FALSE(p.image.empty());
 }
 

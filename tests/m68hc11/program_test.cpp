@@ -6,13 +6,13 @@
 #include <sstream>
 
 #include "targets/m68hc11/m68hc11.h"
-#include "tests/support/cpu_program.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
 
 namespace {
 
-CpuProgram assemble_68hc11(const std::string& source, std::vector<std::string> options = {}) {
-    return assemble_program(m68hc11_backend, "vork68hc11", source, std::move(options));
+Assembly assemble_68hc11(const std::string& source, const std::vector<std::string>& options = {}) {
+    return assemble_with(m68hc11_backend, "vork68hc11", source, options);
 }
 
 // The cycle column of a listed statement line: "[nn ]".
@@ -25,7 +25,7 @@ int listed_cycles(const std::string& line) {
 // Names defined after their use take the extended (or long) form in both passes, so that no
 // label moves; names defined before take the direct form.
 TEST(M68HC11Program, ForwardReferencesKeepEveryLabelInPlace) {
-    CpuProgram a = assemble_68hc11(
+    Assembly a = assemble_68hc11(
         " ORG $1000\n"
         "EARLY EQU $40\n"
         "A1 LDAA LATER\n"
@@ -61,7 +61,7 @@ TEST(M68HC11Program, ForwardReferencesKeepEveryLabelInPlace) {
 // extended for one in another section, external branch targets left to the linker as
 // PC-relative byte references.
 TEST(M68HC11Program, RelocatableOperands) {
-    CpuProgram a = assemble_68hc11(
+    Assembly a = assemble_68hc11(
         " XREF EXT\n"
         " BSCT\n"
         "DPVAR RMB 1\n"
@@ -97,7 +97,7 @@ TEST(M68HC11Program, RelocatableOperands) {
 
 // A branch out of range gives the same length in both passes and no phasing error.
 TEST(M68HC11Program, BranchesOutOfRange) {
-    CpuProgram a = assemble_68hc11(
+    Assembly a = assemble_68hc11(
         " ORG $1000\n"
         "B1 BRA FAR\n"
         "B2 BRSET $10 $01 FAR\n"
@@ -114,7 +114,7 @@ TEST(M68HC11Program, ExampleProgramAssemblesWithoutMessages) {
     ASSERT_TRUE(in.good());
     std::stringstream text;
     text << in.rdbuf();
-    CpuProgram a = assemble_68hc11(text.str(), {"-c", "-s"});
+    Assembly a = assemble_68hc11(text.str(), {"-c", "-s"});
     EXPECT_EQ(a.run.status, 0) << a.messages();
     EXPECT_EQ(a.messages(), "");
     EXPECT_FALSE(a.image.empty());

@@ -1,10 +1,10 @@
-// Whole-program runs for directive tests: S-record image, listed lines and message lines.
+// Whole-program runs for the tests: S-record image, listed lines and message lines.
 #include "tests/support/program_fixture.h"
 
 #include <cstdlib>
 #include <sstream>
 
-#include "targets/m6809/m6809.h"
+#include "tests/support/hex_text.h"
 
 namespace {
 
@@ -37,14 +37,24 @@ Image decode_s19(const std::string& object) {
     return image;
 }
 
+// Message lines start with "***** ", or with the file name in brackets before it (warnings
+// in an active listing, and every message while the listing is off).
+namespace {
+std::size_t message_start(const std::string& l) {
+    std::size_t at = l.find("***** ");
+    return (at == 0 || (at != std::string::npos && l[0] == '[')) ? at : std::string::npos;
+}
+}  // namespace
+
 std::string Assembly::messages() const {
     std::string out;
     for (const std::string& l : lines) {
-        if (l.rfind("***** ", 0) != 0) continue;
-        std::size_t kind = l.find(") ") + 2;
+        std::size_t at = message_start(l);
+        if (at == std::string::npos) continue;
+        std::size_t kind = l.find(") ", at) + 2;
         std::size_t text = l.find(" - ", kind) + 3;
         std::string word = l.substr(kind, l.find(' ', kind) - kind);
-        out += l.substr(6, 5) + " " + word + " " + l.substr(text) + ";";
+        out += l.substr(at + 6, 5) + " " + word + " " + l.substr(text) + ";";
     }
     return out;
 }
@@ -52,9 +62,22 @@ std::string Assembly::messages() const {
 std::string Assembly::error_texts() const {
     std::string out;
     for (const std::string& l : lines)
-        if (l.rfind("***** ", 0) == 0 && l.find(") ERROR  - ") != std::string::npos)
-            out += l.substr(l.find(" - ") + 3) + ";";
+        if (message_start(l) != std::string::npos && l.find(") ERROR  - ") != std::string::npos)
+            out += l.substr(l.find(") ERROR  - ") + 11) + ";";
     return out;
+}
+
+std::string Assembly::warning_texts() const {
+    std::string out;
+    for (const std::string& l : lines)
+        if (message_start(l) != std::string::npos && l.find(") Warning - ") != std::string::npos)
+            out += l.substr(l.find(") Warning - ") + 12) + ";";
+    return out;
+}
+
+std::string Assembly::bytes_at(int32_t address) const {
+    auto it = image.find(address);
+    return it == image.end() ? std::string() : hex_bytes(it->second);
 }
 
 std::vector<int> Assembly::listed_line_numbers() const {
@@ -70,20 +93,21 @@ std::string Assembly::line(int number) const {
     return {};
 }
 
-Assembly assemble(const std::string& source, const std::vector<std::string>& options,
-                  std::map<std::string, std::string> files) {
+Assembly assemble_with(const Backend& backend, const std::string& program, const std::string& source,
+                       const std::vector<std::string>& options, std::map<std::string, std::string> files) {
     Assembly a;
     files["prog.asm"] = source;
     std::vector<std::string> args = options;
     args.push_back("-l");
     args.push_back("prog.asm");
-    a.run = run_assembler_in_memory(m6809_backend, args, std::move(files), "vork6809");
+    a.run = run_assembler_in_memory(backend, args, std::move(files), program);
     auto text_of = [&](const char* name) {
         auto it = a.run.files.find(name);
         return it == a.run.files.end() ? std::string() : it->second;
     };
     a.listing = text_of("prog.lst");
     a.object = text_of("prog.s19");
+    if (a.object.empty()) a.object = text_of("prog.ro");
     a.image = decode_s19(a.object);
     std::istringstream in(a.listing);
     for (std::string l; std::getline(in, l);) a.lines.push_back(l);

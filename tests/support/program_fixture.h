@@ -1,5 +1,5 @@
-// Whole-program runs for directive tests: assembles one source with -l in memory and reads
-// back the S-record image, the listed statement lines and the message lines.
+// Whole-program runs for the tests of every module and CPU: assembles one source with -l in
+// memory and reads back the S-record image, the listed statement lines and the message lines.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "targets/m6809/m6809.h"
 #include "tests/support/harness.h"
 
 // Runs of consecutive code bytes by start address, joined across S1 records.
@@ -15,7 +16,7 @@ using Image = std::map<int32_t, std::vector<uint8_t>>;
 struct Assembly {
     RunResult run;
     std::string listing;
-    std::string object;
+    std::string object;  // the .s19 text, or the .ro text of a relocatable module
     Image image;
     std::vector<std::string> lines;  // listing lines without their line feeds
 
@@ -23,6 +24,10 @@ struct Assembly {
     std::string messages() const;
     // Only the texts of the error lines: "text;text;".
     std::string error_texts() const;
+    // The same for the warning lines.
+    std::string warning_texts() const;
+    // The code bytes of the run starting at address, as "01 02 03" (empty when none starts there).
+    std::string bytes_at(int32_t address) const;
     // Line numbers of the listed statement lines, in listing order.
     std::vector<int> listed_line_numbers() const;
     // The first listed statement line with this number (empty when not listed).
@@ -31,7 +36,13 @@ struct Assembly {
 
 Image decode_s19(const std::string& object);
 
-// Assembles `source` as prog.asm with "-l" (and `options` before it) on the 6809 program;
+// Assembles `source` as prog.asm with "-l" (and `options` before it) by `program` on `backend`;
 // `files` are further files the source may include.
-Assembly assemble(const std::string& source, const std::vector<std::string>& options = {},
-                  std::map<std::string, std::string> files = {});
+Assembly assemble_with(const Backend& backend, const std::string& program, const std::string& source,
+                       const std::vector<std::string>& options = {}, std::map<std::string, std::string> files = {});
+
+// The same on the 6809 program.
+inline Assembly assemble(const std::string& source, const std::vector<std::string>& options = {},
+                         std::map<std::string, std::string> files = {}) {
+    return assemble_with(m6809_backend, "vork6809", source, options, std::move(files));
+}
