@@ -2,7 +2,6 @@
 // every addressing form its class allows, with operand values at the edges of each form, must
 // decode to the same mnemonic (up to alternative spellings), length and operand; and every
 // opcode the disassembler knows for the 6800 must be produced by some row.
-#include <capstone/capstone.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,6 +14,7 @@
 #include "targets/m6800/classes.h"
 #include "targets/m6800/m6800.h"
 #include "tests/support/statement_runner.h"
+#include "tests/support/capstone_disassembler.h"
 
 namespace {
 
@@ -150,32 +150,19 @@ std::vector<Statement> statements_of(const OpcodeEntry& row) {
     return out;
 }
 
-class Disassembler {
-public:
-    explicit Disassembler(cs_mode mode) {
-        ok_ = cs_open(CS_ARCH_M680X, mode, &handle_) == CS_ERR_OK;
-        if (ok_) cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON);
-    }
-    ~Disassembler() {
-        if (ok_) cs_close(&handle_);
-    }
-    bool ok() const { return ok_; }
-    // One instruction at ORIGIN: mnemonic, operand text and size; "fcb" for an illegal opcode.
-    bool decode(const std::vector<uint8_t>& bytes, std::string& mnemonic, std::string& operand, std::size_t& size) const {
-        cs_insn* insn = nullptr;
-        const std::size_t count = cs_disasm(handle_, bytes.data(), bytes.size(), ORIGIN, 1, &insn);
-        if (count != 1) return false;
-        mnemonic = insn->mnemonic;
-        operand = lower(insn->op_str);
-        size = insn->size;
-        cs_free(insn, count);
-        return true;
-    }
 
-private:
-    csh handle_ = 0;
-    bool ok_ = false;
-};
+// One instruction at ORIGIN: mnemonic, operand text and size; "fcb" for an illegal opcode.
+bool decode(const Disassembler& dis, const std::vector<uint8_t>& bytes, std::string& mnemonic, std::string& operand,
+            std::size_t& size) {
+    cs_insn* insn = nullptr;
+    const std::size_t count = cs_disasm(dis.handle(), bytes.data(), bytes.size(), ORIGIN, 1, &insn);
+    if (count != 1) return false;
+    mnemonic = insn->mnemonic;
+    operand = lower(insn->op_str);
+    size = insn->size;
+    cs_free(insn, count);
+    return true;
+}
 
 void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
 
@@ -196,7 +183,7 @@ void cross_check(std::span<const OpcodeEntry> table, const Disassembler& dis, co
             const bool jsr_direct = r.bytes[0] == 0x9D;
             std::string mnemonic, operand;
             std::size_t size = 0;
-            ASSERT_TRUE((jsr_direct ? dis6801 : dis).decode(r.bytes, mnemonic, operand, size));
+            ASSERT_TRUE(decode(jsr_direct ? dis6801 : dis, r.bytes, mnemonic, operand, size));
             EXPECT_EQ(canonical_mnemonic(mnemonic), s.mnemonic) << hex_bytes(r.bytes);
             EXPECT_EQ(size, r.bytes.size()) << hex_bytes(r.bytes);
             EXPECT_EQ(operand, s.form.decoded) << hex_bytes(r.bytes);
@@ -218,7 +205,7 @@ TEST(M6800Capstone, EveryRowInEveryFormDecodesAsWritten) {
     for (int opcode = 0; opcode < 0x100; ++opcode) {
         std::string mnemonic, operand;
         std::size_t size = 0;
-        ASSERT_TRUE(dis.decode({static_cast<uint8_t>(opcode), 0x12, 0x34}, mnemonic, operand, size));
+        ASSERT_TRUE(decode(dis, {static_cast<uint8_t>(opcode), 0x12, 0x34}, mnemonic, operand, size));
         if (mnemonic != "fcb") {
             EXPECT_TRUE(produced.count(opcode)) << "opcode " << opcode << " (" << mnemonic << ") is never produced";
         }
@@ -237,8 +224,8 @@ TEST(M6800Capstone, The6801AdditionsDecodeAsWritten) {
     for (int opcode = 0; opcode < 0x100; ++opcode) {
         std::string m0, m1, operand;
         std::size_t size = 0;
-        ASSERT_TRUE(dis.decode({static_cast<uint8_t>(opcode), 0x12, 0x34}, m0, operand, size));
-        ASSERT_TRUE(dis6801.decode({static_cast<uint8_t>(opcode), 0x12, 0x34}, m1, operand, size));
+        ASSERT_TRUE(decode(dis, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m0, operand, size));
+        ASSERT_TRUE(decode(dis6801, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m1, operand, size));
         if (m0 == "fcb" && m1 != "fcb" && m1 != "jsr" && m1 != "brn") added.insert(opcode);
     }
     EXPECT_EQ(produced, added);
@@ -255,7 +242,7 @@ TEST(M6800Capstone, JmpAccumulatorFormIsNoInstruction) {
         ASSERT_EQ(r.bytes.size(), 1u);
         std::string mnemonic, operand;
         std::size_t size = 0;
-        ASSERT_TRUE(dis.decode(r.bytes, mnemonic, operand, size));
+        ASSERT_TRUE(decode(dis, r.bytes, mnemonic, operand, size));
         EXPECT_EQ(mnemonic, "fcb") << hex_bytes(r.bytes);
     }
 }

@@ -1,7 +1,6 @@
 // Cross-check of the 6809 encoder against the Capstone disassembler: every table row in every
 // addressing form its class allows, with operand values at the edges of each form, must decode
 // to the same mnemonic (up to alternative spellings), length and operand.
-#include <capstone/capstone.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +11,7 @@
 
 #include "targets/m6809/m6809.h"
 #include "tests/support/statement_runner.h"
+#include "tests/support/capstone_disassembler.h"
 
 namespace {
 
@@ -194,25 +194,9 @@ Forms forms_of(const OpcodeEntry& row) {
     }
 }
 
-class Disassembler {
-public:
-    Disassembler() {
-        ok_ = cs_open(CS_ARCH_M680X, CS_MODE_M680X_6809, &handle_) == CS_ERR_OK;
-        if (ok_) cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON);
-    }
-    ~Disassembler() {
-        if (ok_) cs_close(&handle_);
-    }
-    bool ok() const { return ok_; }
-    csh handle() const { return handle_; }
-
-private:
-    csh handle_ = 0;
-    bool ok_ = false;
-};
 
 TEST(M6809Capstone, EveryRowInEveryFormDecodesAsWritten) {
-    Disassembler dis;
+    Disassembler dis(CS_MODE_M680X_6809);
     ASSERT_TRUE(dis.ok());
     int checked = 0;
     for (const OpcodeEntry& row : m6809_backend.primary_table) {

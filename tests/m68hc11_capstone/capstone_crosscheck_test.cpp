@@ -1,7 +1,6 @@
 // Cross-check of the 68HC11 encoder against the Capstone disassembler: every table row in every
 // addressing form its class allows, with operand values at the edges of each form, must decode
 // to the same mnemonic (up to alternative spellings), length and operand.
-#include <capstone/capstone.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +12,7 @@
 #include "targets/m68hc11/classes.h"
 #include "targets/m68hc11/m68hc11.h"
 #include "tests/support/statement_runner.h"
+#include "tests/support/capstone_disassembler.h"
 
 namespace {
 
@@ -165,25 +165,9 @@ Forms forms_of(const OpcodeEntry& row) {
     }
 }
 
-class Disassembler {
-public:
-    Disassembler() {
-        ok_ = cs_open(CS_ARCH_M680X, CS_MODE_M680X_6811, &handle_) == CS_ERR_OK;
-        if (ok_) cs_option(handle_, CS_OPT_DETAIL, CS_OPT_ON);
-    }
-    ~Disassembler() {
-        if (ok_) cs_close(&handle_);
-    }
-    bool ok() const { return ok_; }
-    csh handle() const { return handle_; }
-
-private:
-    csh handle_ = 0;
-    bool ok_ = false;
-};
 
 TEST(M68HC11Capstone, EveryRowInEveryFormDecodesAsWritten) {
-    Disassembler dis;
+    Disassembler dis(CS_MODE_M680X_6811);
     ASSERT_TRUE(dis.ok());
     int checked = 0;
     for (const OpcodeEntry& row : m68hc11_backend.primary_table) {
