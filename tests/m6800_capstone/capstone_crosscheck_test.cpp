@@ -150,7 +150,6 @@ std::vector<Statement> statements_of(const OpcodeEntry& row) {
     return out;
 }
 
-
 // One instruction at ORIGIN: mnemonic, operand text and size; "fcb" for an illegal opcode.
 bool decode(const Disassembler& dis, const std::vector<uint8_t>& bytes, std::string& mnemonic, std::string& operand,
             std::size_t& size) {

@@ -194,7 +194,6 @@ Forms forms_of(const OpcodeEntry& row) {
     }
 }
 
-
 TEST(M6809Capstone, EveryRowInEveryFormDecodesAsWritten) {
     Disassembler dis(CS_MODE_M680X_6809);
     ASSERT_TRUE(dis.ok());

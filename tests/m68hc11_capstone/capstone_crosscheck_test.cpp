@@ -165,7 +165,6 @@ Forms forms_of(const OpcodeEntry& row) {
     }
 }
 
-
 TEST(M68HC11Capstone, EveryRowInEveryFormDecodesAsWritten) {
     Disassembler dis(CS_MODE_M680X_6811);
     ASSERT_TRUE(dis.ok());
