@@ -1,6 +1,7 @@
 // 6800 relative branches: an 8-bit displacement from the end of the two-byte instruction,
 // including targets left to the linker.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6800/classes.h"
 
 namespace m6800 {
@@ -8,22 +9,8 @@ namespace m6800 {
 void encode_branch(Assembler& as, uint8_t opcode) {
     const int64_t address = as.emit.location_counter;
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
-    ExprValue& target = as.eval.last_expr;
-    const int64_t displacement = target.value - (address + 2);
     emit_byte(as, opcode);
-    // The range is only known once every label has its final value; pass 1 emits the same two
-    // bytes either way.
-    if ((displacement < -128 || displacement > 127) && as.run.pass == 2) {
-        report_error(as, msg::branch_out_of_range);
-        emit_byte(as, 0xFE);  // a branch to itself
-        return;
-    }
-    if (target.flags & SYM_EXTERNAL) {
-        target.flags |= EXPR_PC_RELATIVE;
-        emit_reloc_byte(as, low_byte(target.value));
-        return;
-    }
-    emit_byte(as, low_byte(static_cast<int32_t>(displacement)));
+    emit_branch_displacement(as, as.eval.last_expr, address + 2);
 }
 
 }  // namespace m6800

@@ -1,6 +1,7 @@
 // 6809 relative branches: the short branches (8-bit displacement) and the long branches
 // (16-bit, with or without the 0x10 prebyte), including targets left to the linker.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6809/classes.h"
 
 void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
@@ -9,22 +10,8 @@ void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
     ExprValue& target = as.eval.last_expr;
 
     if (class_code == CL_BRANCH) {
-        // In 64 bits: any 32-bit target minus the address stays representable.
-        const int64_t displacement = static_cast<int64_t>(target.value) - (address + 2);
         emit_byte(as, opcode);
-        // The range is only known once every label has its final value; pass 1 emits the same
-        // two bytes either way.
-        if ((displacement < -128 || displacement > 127) && as.run.pass == 2) {
-            report_error(as, msg::branch_out_of_range);
-            emit_byte(as, 0xFE);  // a branch to itself
-            return;
-        }
-        if (target.flags & SYM_EXTERNAL) {
-            target.flags |= EXPR_PC_RELATIVE;
-            emit_reloc_byte(as, low_byte(target.value));
-            return;
-        }
-        emit_byte(as, static_cast<uint8_t>(displacement & 0xFF));
+        emit_branch_displacement(as, target, static_cast<int64_t>(address) + 2);
         return;
     }
 

@@ -2,6 +2,7 @@
 // branch target), on a direct-page address or an offset from X or Y. The operands are separated
 // by blanks, since a comma in the first word already makes the address indexed.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m68hc11/classes.h"
 
 namespace {
@@ -16,19 +17,7 @@ void next_operand(Assembler& as) { as.stmt.operand_cursor = skip_blanks(as.stmt.
 // byte at L.
 void encode_bit_target(Assembler& as) {
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
-    ExprValue& target = as.eval.last_expr;
-    const int32_t l = as.emit.location_counter;
-    int64_t displacement = static_cast<int64_t>(target.value) - (l + 1);
-    if ((displacement < -128 || displacement > 127) && as.run.pass == 2) {
-        report_error(as, msg::branch_out_of_range);
-        displacement = as.stmt.line_address - (l + 1);  // back to the instruction's first byte
-    }
-    if (target.flags & SYM_EXTERNAL) {
-        target.flags |= EXPR_PC_RELATIVE;
-        emit_reloc_byte(as, low_byte(target.value));
-        return;
-    }
-    emit_byte(as, static_cast<uint8_t>(displacement & 0xFF));
+    emit_branch_displacement(as, as.eval.last_expr, static_cast<int64_t>(as.emit.location_counter) + 1);
 }
 
 }  // namespace
