@@ -1,51 +1,234 @@
-// Writes a generated 6809 program of N lines (default 1,000,000) to standard output: a mix of
-// labels, comments, instructions in every common addressing mode, data directives and
-// equates, restarting with ORG every 16,384 lines so that the code stays in the address space.
+// Writes a generated program of N lines for one CPU to standard output, in the style of real
+// code: equates, variables on the direct page, then routines of about 40 lines each with a
+// block comment, labels, loops (backward branches), forward branches inside the routine, a
+// forward call to the next routine, immediate, direct, extended and indexed operands, trailing
+// comments and a data table (FCB, FDB, FCC). Code restarts with ORG every 256 routines so that
+// it stays in the 64K address space. The source assembles without errors.
+//
+// Usage: generate_program [6809|6800|68hc11] [lines]   (default 6809, 1,000,000 lines)
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Equates and the direct-page variables every routine uses.
+constexpr std::string_view PROLOGUE =
+    "* generated benchmark program\n"
+    "ACIACS   EQU     $8004           ACIA control and status\n"
+    "ACIADA   EQU     $8005           ACIA data\n"
+    "TDRE     EQU     %00000010       transmit data register empty\n"
+    "COUNT    EQU     8               bytes per table\n"
+    "\n"
+    "* variables on the direct page\n"
+    "         ORG     $0000\n"
+    "VBUF     RMB     1               last byte read\n"
+    "VSUM     RMB     1               running sum\n"
+    "VCOUNT   RMB     2               bytes handled\n"
+    "VPTR     RMB     2               saved pointer\n"
+    "VFLAGS   RMB     1\n"
+    "VTAB     RMB     16              work table\n"
+    "\n";
+
+// One routine. @ stands for the routine's label (R and six digits), ^ for the next routine's.
+constexpr std::string_view ROUTINE_6809 =
+    "* @: sums a table, counts the bytes and calls the next routine\n"
+    "@        LDX     #@D             the table of this routine\n"
+    "         LDB     #COUNT\n"
+    "         CLR     VSUM\n"
+    "@A       LDA     ,X+             next byte\n"
+    "         STA     VBUF\n"
+    "         ADDA    VSUM\n"
+    "         STA     VSUM\n"
+    "         DECB\n"
+    "         BNE     @A              loop over the table\n"
+    "         LDD     VCOUNT\n"
+    "         ADDD    #COUNT\n"
+    "         STD     VCOUNT\n"
+    "         LDY     #VTAB\n"
+    "         LDA     5,Y             indexed with offset\n"
+    "         CMPA    #$7F\n"
+    "         BHI     @B              forward branch\n"
+    "         LEAX    -1,X\n"
+    "         STX     VPTR\n"
+    "         LDU     VPTR\n"
+    "         LDA     [2,U]           indirect\n"
+    "         ANDA    #$0F\n"
+    "         STA     B,Y\n"
+    "@B       PSHS    A,B,X\n"
+    "         TFR     X,Y\n"
+    "         LDA     ACIACS\n"
+    "         BITA    #TDRE\n"
+    "         BEQ     @C\n"
+    "         LDA     VBUF\n"
+    "         STA     ACIADA\n"
+    "@C       PULS    A,B,X\n"
+    "         CMPX    #^              forward reference\n"
+    "         BEQ     @E\n"
+    "         JSR     ^               call the next routine\n"
+    "@E       RTS\n"
+    "\n"
+    "@D       FCB     1,2,3,4,5,6,$7F,$FF\n"
+    "         FDB     @,^,@D+COUNT\n"
+    "         FCC     /table/\n";
+
+constexpr std::string_view ROUTINE_6800 =
+    "* @: sums a table, counts the bytes and calls the next routine\n"
+    "@        LDX     #@D             the table of this routine\n"
+    "         LDAB    #COUNT\n"
+    "         CLR     VSUM\n"
+    "@A       LDAA    0,X             next byte\n"
+    "         STAA    VBUF\n"
+    "         ADDA    VSUM\n"
+    "         STAA    VSUM\n"
+    "         INX\n"
+    "         DECB\n"
+    "         BNE     @A              loop over the table\n"
+    "         LDAA    VCOUNT+1\n"
+    "         ADDA    #COUNT\n"
+    "         STAA    VCOUNT+1\n"
+    "         LDA A   VCOUNT          accumulator as a word\n"
+    "         ADC A   #0\n"
+    "         STA A   VCOUNT\n"
+    "         LDX     #VTAB\n"
+    "         LDAA    5,X             indexed with offset\n"
+    "         CMPA    #$7F\n"
+    "         BHI     @B              forward branch\n"
+    "         DEX\n"
+    "         STX     VPTR\n"
+    "         ANDA    #$0F\n"
+    "         STAA    3,X\n"
+    "@B       PSHA\n"
+    "         TAB\n"
+    "         LDAA    ACIACS\n"
+    "         BITA    #TDRE\n"
+    "         BEQ     @C\n"
+    "         LDAA    VBUF\n"
+    "         STAA    ACIADA\n"
+    "@C       PULA\n"
+    "         CPX     #^              forward reference\n"
+    "         BEQ     @E\n"
+    "         JSR     ^               call the next routine\n"
+    "@E       RTS\n"
+    "\n"
+    "@D       FCB     1,2,3,4,5,6,$7F,$FF\n"
+    "         FDB     @,^,@D+COUNT\n"
+    "         FCC     /table/\n";
+
+constexpr std::string_view ROUTINE_68HC11 =
+    "* @: sums a table, counts the bytes and calls the next routine\n"
+    "@        LDX     #@D             the table of this routine\n"
+    "         LDAB    #COUNT\n"
+    "         CLR     VSUM\n"
+    "@A       LDAA    0,X             next byte\n"
+    "         STAA    VBUF\n"
+    "         ADDA    VSUM\n"
+    "         STAA    VSUM\n"
+    "         INX\n"
+    "         DECB\n"
+    "         BNE     @A              loop over the table\n"
+    "         LDD     VCOUNT\n"
+    "         ADDD    #COUNT\n"
+    "         STD     VCOUNT\n"
+    "         LDY     #VTAB\n"
+    "         LDAA    5,Y             indexed through Y\n"
+    "         CMPA    #$7F\n"
+    "         BHI     @B              forward branch\n"
+    "         DEX\n"
+    "         STX     VPTR\n"
+    "         BSET    VFLAGS $01      mark the table seen\n"
+    "         BRCLR   0,X $80 @B      skip when bit 7 is clear\n"
+    "         ANDA    #$0F\n"
+    "         STAA    3,Y\n"
+    "@B       PSHA\n"
+    "         XGDX\n"
+    "         LDAA    ACIACS\n"
+    "         BITA    #TDRE\n"
+    "         BEQ     @C\n"
+    "         LDAA    VBUF\n"
+    "         STAA    ACIADA\n"
+    "@C       PULA\n"
+    "         CPX     #^              forward reference\n"
+    "         BEQ     @E\n"
+    "         JSR     ^               call the next routine\n"
+    "@E       RTS\n"
+    "\n"
+    "@D       FCB     1,2,3,4,5,6,$7F,$FF\n"
+    "         FDB     @,^,@D+COUNT\n"
+    "         FCC     /table/\n";
+
+constexpr long ROUTINES_PER_ORG = 256;
+
+std::string_view routine_for(std::string_view cpu) {
+    if (cpu == "6809") return ROUTINE_6809;
+    if (cpu == "6800") return ROUTINE_6800;
+    if (cpu == "68hc11") return ROUTINE_68HC11;
+    return {};
+}
+
+long count_lines(std::string_view text) {
+    long n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+void write_label(std::string& out, long number) {
+    char label[24];
+    std::snprintf(label, sizeof label, "R%06ld", number);
+    out.append(label);
+}
+
+// The routine text with its own and the next routine's labels put in; the label fields of
+// the template are 8 characters wide, so a 7-character label keeps the columns.
+void write_routine(std::string& out, std::string_view routine, long number) {
+    for (char c : routine) {
+        if (c == '@')
+            write_label(out, number);
+        else if (c == '^')
+            write_label(out, number + 1);
+        else
+            out.push_back(c);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
-    static const char* const body[] = {
-        " LDA #$41 load a character",
-        " STA ,X+",
-        " LDB 5,Y",
-        " LDD %s+2",
-        " STD $0120",
-        " CMPX #$1234",
-        " BNE %s",
-        " LEAX -1,X",
-        " PSHS A,B,X",
-        " PULS A,B,X",
-        " TFR X,Y",
-        " FCB 1,2,3,$FF",
-        " FDB %s,$1000",
-        " JSR [$FFFE]",
-        "* a comment line",
-        " ADDA 127,U",
-    };
-    constexpr int body_count = sizeof body / sizeof body[0];
-    char label[32];
-    long label_number = 0;
-    std::printf("* generated benchmark program\nCONST EQU $55\n ORG $1000\n");
-    long written = 3;
-    while (written < lines) {
-        if (written % 16384 == 7) {
-            std::printf(" ORG $1000\n");
+    std::string_view cpu = argc > 1 ? argv[1] : "6809";
+    long lines = argc > 2 ? std::atol(argv[2]) : 1000000;
+    std::string_view routine = routine_for(cpu);
+    if (routine.empty()) {
+        std::fprintf(stderr, "usage: generate_program [6809|6800|68hc11] [lines]\n");
+        return 2;
+    }
+    std::string out(PROLOGUE);
+    long written = count_lines(PROLOGUE);
+    const long routine_lines = count_lines(routine);
+    long number = 0;
+    // Room for the final label and END.
+    while (written + routine_lines + 1 <= lines - 2) {
+        if (number % ROUTINES_PER_ORG == 0) {
+            out.append("         ORG     $1000\n");
             ++written;
-            continue;
         }
-        if (written % 8 == 0) {
-            std::snprintf(label, sizeof label, "L%06ld", label_number++);
-            std::printf("%s NOP\n", label);
-        } else {
-            const char* line = body[written % body_count];
-            std::snprintf(label, sizeof label, "L%06ld", label_number ? label_number - 1 : 0);
-            std::printf(line, label, label);
-            std::putchar('\n');
+        write_routine(out, routine, number++);
+        written += routine_lines;
+        if (out.size() > (1u << 20)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
         }
+    }
+    // The last routine's call target, then fill with comment lines up to the line count.
+    write_label(out, number);
+    out.append("        RTS\n");
+    ++written;
+    while (written < lines - 1) {
+        out.append("* end of the generated routines\n");
         ++written;
     }
-    std::printf(" END\n");
-    return 0;
+    out.append("         END\n");
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
