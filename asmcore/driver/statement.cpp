@@ -76,8 +76,8 @@ bool split_fields(Assembler& as) {
     st.opcode_field[n] = '\0';
 
     p = skip_blanks(p);
-    n = 0;
-    while (!is_line_end(*p)) st.operand_text[n++] = *p++;
+    n = std::strcspn(p, "\n\r");  // to the line end (NUL, LF or CR)
+    std::memcpy(st.operand_text, p, n);
     st.operand_text[n] = '\0';
 
     const char* q = st.operand_text;
