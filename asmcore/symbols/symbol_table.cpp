@@ -192,3 +192,17 @@ const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
     }
     return st.ordered;
 }
+
+std::vector<const SymbolEntry*> unresolved_symbols_in_order(Assembler& as) {
+    std::vector<const SymbolEntry*> names;
+    try {
+        for (const SymbolEntry& e : as.symbols.entries)
+            if (!(e.flags & (SYM_RESERVED | SYM_DEFINED_PASS2))) names.push_back(&e);
+    } catch (const std::bad_alloc&) {
+        fatal_error(as, msg::symbol_table_full);
+    }
+    std::sort(names.begin(), names.end(), [](const SymbolEntry* a, const SymbolEntry* b) {
+        return std::memcmp(a->name, b->name, SYMBOL_LENGTH) < 0;
+    });
+    return names;
+}

@@ -88,3 +88,6 @@ void define_predefined_symbols(Assembler& as);
 // All entries in ascending byte order of their names (upper case, then "_", then lower case).
 // Entering a symbol while walking the vector invalidates the walk.
 const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as);
+// The names still unresolved after pass 2 (neither defined in it nor reserved), in the same
+// order. Only these are sorted, so a run without a symbol table never sorts the whole table.
+std::vector<const SymbolEntry*> unresolved_symbols_in_order(Assembler& as);
