@@ -17,22 +17,42 @@ std::string_view significant(std::string_view name) {
     return name.substr(0, n);
 }
 
-// FNV-1a over the significant characters.
-uint32_t name_hash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return h;
+// The significant characters of a name NUL-padded to 16 bytes, read as two words, as the
+// entry keeps them: one compare of two words tells two names apart, and the hash mixes the
+// two words instead of walking the characters.
+struct NameKey {
+    uint64_t first, second;
+};
+static_assert(sizeof(SymbolEntry::name) >= sizeof(NameKey));
+
+NameKey key_of(std::string_view name) {
+    char padded[sizeof(NameKey)] = {};
+    std::memcpy(padded, name.data(), name.size());
+    NameKey key;
+    std::memcpy(&key, padded, sizeof key);
+    return key;
 }
 
-bool same_name(const SymbolEntry& e, std::string_view name) {
-    return e.name_length == name.size() && std::memcmp(e.name, name.data(), name.size()) == 0;
+NameKey key_of(const SymbolEntry& e) {
+    NameKey key;
+    std::memcpy(&key, e.name, sizeof key);
+    return key;
+}
+
+uint32_t name_hash(const NameKey& key) {
+    uint64_t h = (key.first ^ (key.second * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h ^ (h >> 33));
+}
+
+bool same_name(const SymbolEntry& e, const NameKey& key) {
+    NameKey k = key_of(e);
+    return k.first == key.first && k.second == key.second;
 }
 
 // The slot holding `name`, or the empty slot where it would go.
-SymbolSlot& probe(SymbolState& st, std::string_view name, uint32_t hash) {
+SymbolSlot& probe(SymbolState& st, const NameKey& name, uint32_t hash) {
     std::size_t mask = st.index.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         SymbolSlot& slot = st.index[i];
@@ -54,14 +74,14 @@ void grow_index(SymbolState& st) {
     }
 }
 
-SymbolEntry* lookup(SymbolState& st, std::string_view name, uint32_t hash) {
+SymbolEntry* lookup(SymbolState& st, const NameKey& name, uint32_t hash) {
     if (st.index.empty()) return nullptr;
     return probe(st, name, hash).entry;
 }
 
 // Creates the entry of a name not yet in the table (`name` already cut to its significant part).
-SymbolEntry& insert_entry(Assembler& as, std::string_view name, uint32_t hash, int32_t value, uint32_t flags,
-                          int32_t line) {
+SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& key, uint32_t hash, int32_t value,
+                          uint32_t flags, int32_t line) {
     SymbolState& st = as.symbols;
     try {
         if ((st.entries.size() + 1) * 2 > st.index.size()) grow_index(st);
@@ -74,7 +94,7 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, uint32_t hash, i
         // A symbol created by a reference (or at start-up) starts with that line as its first
         // reference; in pass 2 the same reference then finds it already recorded.
         if (line == 0) e.references.push_back(as.input.line_number);
-        probe(st, name, hash) = SymbolSlot{hash, &e};
+        probe(st, key, hash) = SymbolSlot{hash, &e};
         return e;
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
@@ -84,8 +104,8 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, uint32_t hash, i
 }  // namespace
 
 SymbolEntry* find_symbol(Assembler& as, std::string_view name) {
-    name = significant(name);
-    return lookup(as.symbols, name, name_hash(name));
+    NameKey key = key_of(significant(name));
+    return lookup(as.symbols, key, name_hash(key));
 }
 
 // Pass 1 builds the table; pass 2 makes every definition again, which is how redefinitions
@@ -96,10 +116,11 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         return false;
     }
     name = significant(name);
-    uint32_t hash = name_hash(name);
-    SymbolEntry* e = lookup(as.symbols, name, hash);
+    NameKey key = key_of(name);
+    uint32_t hash = name_hash(key);
+    SymbolEntry* e = lookup(as.symbols, key, hash);
     if (!e) {
-        insert_entry(as, name, hash, value, flags, line);
+        insert_entry(as, name, key, hash, value, flags, line);
         return true;
     }
     if (as.run.pass == 2) {
@@ -126,12 +147,13 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
 
 SymbolEntry* reference_symbol(Assembler& as, std::string_view name) {
     name = significant(name);
-    uint32_t hash = name_hash(name);
-    if (SymbolEntry* e = lookup(as.symbols, name, hash)) {
+    NameKey key = key_of(name);
+    uint32_t hash = name_hash(key);
+    if (SymbolEntry* e = lookup(as.symbols, key, hash)) {
         add_reference(as, *e);
         return e;
     }
-    return &insert_entry(as, name, hash, 0, 0, 0);
+    return &insert_entry(as, name, key, hash, 0, 0, 0);
 }
 
 void add_reference(Assembler& as, SymbolEntry& entry) {
