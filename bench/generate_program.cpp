@@ -5,7 +5,8 @@
 // comments and a data table (FCB, FDB, FCC). Code restarts with ORG every 256 routines so that
 // it stays in the 64K address space. The source assembles without errors.
 //
-// Usage: generate_program [6809|6800|68hc11] [lines]   (default 6809, 1,000,000 lines)
+// Usage: generate_program [6809|6800|68hc11|68hc11-gas] [lines]   (default 6809, 1,000,000
+// lines; 68hc11-gas is the 68HC11 program spelled for the GNU assembler)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,12 +160,87 @@ constexpr std::string_view ROUTINE_68HC11 =
     "         FDB     @,^,@D+COUNT\n"
     "         FCC     /table/\n";
 
+// The same prologue and 68HC11 routine in the spelling of the GNU assembler, for measuring it
+// side by side on the same program: labels end in a colon, comments start with ';', a
+// direct-page operand is written '*name', numbers are 0x/0b and the variables are equates
+// (the code stays in one relocatable section, so there is no ORG).
+constexpr std::string_view PROLOGUE_GAS =
+    "; generated benchmark program\n"
+    "ACIACS   =       0x8004          ; ACIA control and status\n"
+    "ACIADA   =       0x8005          ; ACIA data\n"
+    "TDRE     =       0b00000010      ; transmit data register empty\n"
+    "COUNT    =       8               ; bytes per table\n"
+    "\n"
+    "; variables on the direct page\n"
+    "VBUF     =       0               ; last byte read\n"
+    "VSUM     =       1               ; running sum\n"
+    "VCOUNT   =       2               ; bytes handled\n"
+    "VPTR     =       4               ; saved pointer\n"
+    "VFLAGS   =       6\n"
+    "VTAB     =       7               ; work table\n"
+    "         .text\n";
+
+constexpr std::string_view ROUTINE_68HC11_GAS =
+    "; @: sums a table, counts the bytes and calls the next routine\n"
+    "@:       ldx     #@D             ; the table of this routine\n"
+    "         ldab    #COUNT\n"
+    "         clr     VSUM\n"
+    "@A:      ldaa    0,x             ; next byte\n"
+    "         staa    *VBUF\n"
+    "         adda    *VSUM\n"
+    "         staa    *VSUM\n"
+    "         inx\n"
+    "         decb\n"
+    "         bne     @A              ; loop over the table\n"
+    "         ldd     *VCOUNT\n"
+    "         addd    #COUNT\n"
+    "         std     *VCOUNT\n"
+    "         ldy     #VTAB\n"
+    "         ldaa    5,y             ; indexed through Y\n"
+    "         cmpa    #0x7f\n"
+    "         bhi     @B              ; forward branch\n"
+    "         dex\n"
+    "         stx     *VPTR\n"
+    "         bset    *VFLAGS #0x01   ; mark the table seen\n"
+    "         brclr   0,x #0x80 @B    ; skip when bit 7 is clear\n"
+    "         anda    #0x0f\n"
+    "         staa    3,y\n"
+    "@B:      psha\n"
+    "         xgdx\n"
+    "         ldaa    ACIACS\n"
+    "         bita    #TDRE\n"
+    "         beq     @C\n"
+    "         ldaa    *VBUF\n"
+    "         staa    ACIADA\n"
+    "@C:      pula\n"
+    "         cpx     #^              ; forward reference\n"
+    "         beq     @E\n"
+    "         jsr     ^               ; call the next routine\n"
+    "@E:      rts\n"
+    "\n"
+    "@D:      .byte   1,2,3,4,5,6,0x7f,0xff\n"
+    "         .word   @,^,@D+COUNT\n"
+    "         .ascii  \"table\"\n";
+
 constexpr long ROUTINES_PER_ORG = 256;
 
-std::string_view routine_for(std::string_view cpu) {
-    if (cpu == "6809") return ROUTINE_6809;
-    if (cpu == "6800") return ROUTINE_6800;
-    if (cpu == "68hc11") return ROUTINE_68HC11;
+// What one CPU's program is made of; an empty org line means one section throughout.
+struct Dialect {
+    std::string_view prologue;
+    std::string_view routine;
+    std::string_view org_line;
+    std::string_view last_line;
+    std::string_view filler;
+    std::string_view end_line;
+};
+
+constexpr std::string_view ORG_LINE = "         ORG     $1000\n";
+
+Dialect dialect_for(std::string_view cpu) {
+    if (cpu == "6809") return {PROLOGUE, ROUTINE_6809, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
+    if (cpu == "6800") return {PROLOGUE, ROUTINE_6800, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
+    if (cpu == "68hc11") return {PROLOGUE, ROUTINE_68HC11, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
+    if (cpu == "68hc11-gas") return {PROLOGUE_GAS, ROUTINE_68HC11_GAS, {}, ":       rts\n", "; end of the generated routines\n", "         .end\n"};
     return {};
 }
 
@@ -198,22 +274,22 @@ void write_routine(std::string& out, std::string_view routine, long number) {
 int main(int argc, char** argv) {
     std::string_view cpu = argc > 1 ? argv[1] : "6809";
     long lines = argc > 2 ? std::atol(argv[2]) : 1000000;
-    std::string_view routine = routine_for(cpu);
-    if (routine.empty()) {
-        std::fprintf(stderr, "usage: generate_program [6809|6800|68hc11] [lines]\n");
+    const Dialect dialect = dialect_for(cpu);
+    if (dialect.routine.empty()) {
+        std::fprintf(stderr, "usage: generate_program [6809|6800|68hc11|68hc11-gas] [lines]\n");
         return 2;
     }
-    std::string out(PROLOGUE);
-    long written = count_lines(PROLOGUE);
-    const long routine_lines = count_lines(routine);
+    std::string out(dialect.prologue);
+    long written = count_lines(dialect.prologue);
+    const long routine_lines = count_lines(dialect.routine);
     long number = 0;
     // Room for the final label and END.
     while (written + routine_lines + 1 <= lines - 2) {
-        if (number % ROUTINES_PER_ORG == 0) {
-            out.append("         ORG     $1000\n");
+        if (number % ROUTINES_PER_ORG == 0 && !dialect.org_line.empty()) {
+            out.append(dialect.org_line);
             ++written;
         }
-        write_routine(out, routine, number++);
+        write_routine(out, dialect.routine, number++);
         written += routine_lines;
         if (out.size() > (1u << 20)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
@@ -222,13 +298,13 @@ int main(int argc, char** argv) {
     }
     // The last routine's call target, then fill with comment lines up to the line count.
     write_label(out, number);
-    out.append("        RTS\n");
+    out.append(dialect.last_line);
     ++written;
     while (written < lines - 1) {
-        out.append("* end of the generated routines\n");
+        out.append(dialect.filler);
         ++written;
     }
-    out.append("         END\n");
+    out.append(dialect.end_line);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
