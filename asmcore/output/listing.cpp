@@ -24,11 +24,16 @@ constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand 
 // One listing line under construction. Every write is bounded by the capacity, which is
 // above any width the listing can be set to, so a line is never written past its buffer
 // whatever the source text; the cut at the listing width comes when the line is written.
+// The buffer past the written length always holds spaces, so padding only moves the length.
 class ListingLine {
 public:
     static constexpr std::size_t CAPACITY = 1024;
 
-    void clear() { length_ = 0; }
+    ListingLine() { std::memset(text_, ' ', CAPACITY); }
+    void clear() {
+        std::memset(text_, ' ', length_);
+        length_ = 0;
+    }
     std::size_t length() const { return length_; }
     void put(char c) {
         if (length_ < CAPACITY) text_[length_++] = c;
@@ -39,13 +44,7 @@ public:
         length_ += n;
     }
     void spaces(std::size_t n) { pad_to(length_ + n); }
-    void pad_to(std::size_t column) {
-        column = std::min(column, CAPACITY);
-        if (column > length_) {
-            std::memset(text_ + length_, ' ', column - length_);
-            length_ = column;
-        }
-    }
+    void pad_to(std::size_t column) { length_ = std::max(length_, std::min(column, CAPACITY)); }
     void place(std::size_t column, const char* s, std::size_t n) {
         pad_to(column);
         append(s, n);
