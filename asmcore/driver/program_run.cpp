@@ -41,6 +41,7 @@ void initialise(Assembler& as) {
 
 // Reads every source file once, in command-line order.
 void run_pass(Assembler& as) {
+    restart_lookup_trails(as);
     as.input.end_seen = false;
     as.input.line_number = 0;
     for (const std::string& name : as.run.source_files) {

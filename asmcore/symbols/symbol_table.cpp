@@ -79,6 +79,23 @@ SymbolEntry* lookup(SymbolState& st, const NameKey& name, uint32_t hash) {
     return probe(st, name, hash).entry;
 }
 
+// In pass 2, the entry the same lookup found in pass 1 when its name matches; else null.
+SymbolEntry* retrace(const Assembler& as, LookupTrail& trail, const NameKey& key) {
+    if (as.run.pass != 2 || trail.next >= trail.found.size()) return nullptr;
+    SymbolEntry* e = trail.found[trail.next++];
+    return same_name(*e, key) ? e : nullptr;
+}
+
+// Pass 1: notes the entry a lookup ended on. A trail cut short by lack of memory only makes
+// pass 2 fall back to probing.
+void record(const Assembler& as, LookupTrail& trail, SymbolEntry& e) {
+    if (as.run.pass != 1) return;
+    try {
+        trail.found.push_back(&e);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // Creates the entry of a name not yet in the table (`name` already cut to its significant part).
 SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& key, uint32_t hash, int32_t value,
                           uint32_t flags, int32_t line) {
@@ -103,8 +120,12 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& k
 
 }  // namespace
 
+// A statement's label is looked up again right after its definition, so the entry of the
+// latest definition is tried before the index.
 SymbolEntry* find_symbol(Assembler& as, std::string_view name) {
     NameKey key = key_of(significant(name));
+    SymbolEntry* last = as.symbols.last_defined;
+    if (last && same_name(*last, key)) return last;
     return lookup(as.symbols, key, name_hash(key));
 }
 
@@ -117,12 +138,19 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
     }
     name = significant(name);
     NameKey key = key_of(name);
-    uint32_t hash = name_hash(key);
-    SymbolEntry* e = lookup(as.symbols, key, hash);
+    SymbolEntry* e = retrace(as, as.symbols.definitions, key);
     if (!e) {
-        insert_entry(as, name, key, hash, value, flags, line);
-        return true;
+        uint32_t hash = name_hash(key);
+        e = lookup(as.symbols, key, hash);
+        if (!e) {
+            SymbolEntry& added = insert_entry(as, name, key, hash, value, flags, line);
+            record(as, as.symbols.definitions, added);
+            as.symbols.last_defined = &added;
+            return true;
+        }
     }
+    record(as, as.symbols.definitions, *e);
+    as.symbols.last_defined = e;
     if (as.run.pass == 2) {
         bool refused = (e->flags & SYM_MULTIPLY_DEFINED) ||
                        ((e->flags & SYM_DEFINED_PASS2) && !(e->flags & SYM_REDEFINABLE));
@@ -148,12 +176,19 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
 SymbolEntry* reference_symbol(Assembler& as, std::string_view name) {
     name = significant(name);
     NameKey key = key_of(name);
-    uint32_t hash = name_hash(key);
-    if (SymbolEntry* e = lookup(as.symbols, key, hash)) {
-        add_reference(as, *e);
-        return e;
+    SymbolEntry* e = retrace(as, as.symbols.references, key);
+    if (!e) {
+        uint32_t hash = name_hash(key);
+        e = lookup(as.symbols, key, hash);
+        if (!e) {
+            e = &insert_entry(as, name, key, hash, 0, 0, 0);
+            record(as, as.symbols.references, *e);
+            return e;
+        }
     }
-    return &insert_entry(as, name, key, hash, 0, 0, 0);
+    record(as, as.symbols.references, *e);
+    add_reference(as, *e);
+    return e;
 }
 
 void add_reference(Assembler& as, SymbolEntry& entry) {
@@ -165,6 +200,13 @@ void add_reference(Assembler& as, SymbolEntry& entry) {
         entry.references.push_back(line);
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
+    }
+}
+
+void restart_lookup_trails(Assembler& as) {
+    for (LookupTrail* trail : {&as.symbols.definitions, &as.symbols.references}) {
+        if (as.run.pass == 1) trail->found.clear();
+        trail->next = 0;
     }
 }
 
