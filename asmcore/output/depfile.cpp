@@ -1,5 +1,7 @@
 // The dependency file (--depfile): one Make rule, the object file depending on every source,
 // included and printer-initialisation file the run read, for make and ninja.
+#include <algorithm>
+
 #include "asmcore/driver/assembler.h"
 
 namespace {
@@ -22,13 +24,13 @@ void write_depfile(Assembler& as) {
     if (!out) fatal_error(as, msg::cant_create_depfile);
     write_make_path(*out, as.opt.output_base + (as.sections.relocatable_output ? ".ro" : ".s19"));
     out->put(':');
-    for (const std::string& name : as.run.files_read) {
+    std::vector<std::string> files = as.run.files_read;
+    const std::string& init = as.opt.printer_init_file;
+    if (as.opt.opt_listing && !init.empty() && std::find(files.begin(), files.end(), init) == files.end())
+        files.push_back(init);
+    for (const std::string& name : files) {
         out->write(" \\\n ");
         write_make_path(*out, name);
-    }
-    if (as.opt.opt_listing && !as.opt.printer_init_file.empty()) {
-        out->write(" \\\n ");
-        write_make_path(*out, as.opt.printer_init_file);
     }
     out->put('\n');
 }
