@@ -88,6 +88,9 @@ void apply_definitions(Assembler& as) {
         as.input.source_line[n] = '\0';
         as.input.source_length = n;
         if (split_fields(as)) dispatch_statement(as);
+        // Defined on the command line (line 0), referenced nowhere yet.
+        if (as.run.pass == 1)
+            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) sym->references.clear();
     }
     as.input.source_line[0] = '\0';
     as.input.source_length = 0;
