@@ -129,12 +129,12 @@ namespace {
 // in both passes.
 TEST(M68HC11Program, BranchTargetsInARelocatableModule) {
     const RelocatableCase cases[] = {
-        {" BRA EXT", "",
-         "code section 04 at 000000C9: 20\ntags at 000000C9: 00\n"
+        {" BNE EXT", "",
+         "code section 04 at 000000C9: 26\ntags at 000000C9: 00\n"
          "byte branch external #0000 section 04 at 000000CA addend 00\n"},
-        {" BSR EXT+2", "",
-         "code section 04 at 000000C9: 8D\ntags at 000000C9: 00\n"
-         "byte branch external #0000 section 04 at 000000CA addend 02\n"},
+        {" BCS EXT+3", "",
+         "code section 04 at 000000C9: 25\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 03\n"},
         {" BRSET $10 $01 EXT", "",
          "code section 04 at 000000C9: 12 10 01\ntags at 000000C9: 00 00 00\n"
          "byte branch external #0000 section 04 at 000000CC addend 00\n"},
@@ -145,8 +145,8 @@ TEST(M68HC11Program, BranchTargetsInARelocatableModule) {
          "code section 04 at 000000C9: 18 1E 00 02\ntags at 000000C9: 00 00 00 00\n"
          "byte branch external #0000 section 04 at 000000CD addend 00\n"},
         {" BRA *", "", "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
-        {" BRA DV", "PC-relative reference to another section;",
-         "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+        {" BSR DV", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 8D FE\ntags at 000000C9: 00 00\n"},
         {" BRCLR $10 $01 $40", "PC-relative reference to another section;",
          "code section 04 at 000000C9: 13 10 01 FC\ntags at 000000C9: 00 00 00 00\n"},
     };
@@ -158,13 +158,13 @@ TEST(M68HC11Program, BranchTargetsInARelocatableModule) {
 // address and mask of the bit instructions included.
 TEST(M68HC11Program, RelocatableBytesInEveryForm) {
     const RelocatableCase cases[] = {
-        {" LDAA W", "", "code section 04 at 00000000: 96 00\ntags at 00000000: 00 11\n"},
+        {" LDD W", "", "code section 04 at 00000000: DC 00\ntags at 00000000: 00 11\n"},
         {" ADDB #W", "", "code section 04 at 00000000: CB 00\ntags at 00000000: 00 11\n"},
         {" LDAA W,Y", "", "code section 04 at 00000000: 18 A6 00\ntags at 00000000: 00 00 11\n"},
         {" BSET W+1,X W", "", "code section 04 at 00000000: 1C 01 00\ntags at 00000000: 00 11 11\n"},
-        {" LDAA DPEXT", "",
-         "code section 04 at 00000000: 96\ntags at 00000000: 00\n"
-         "byte external #0000 section 04 at 00000001 addend 00\n"},
+        {" STY DPEXT", "",
+         "code section 04 at 00000000: 18 DF\ntags at 00000000: 00 00\n"
+         "byte external #0000 section 04 at 00000002 addend 00\n"},
         {" BCLR DPEXT $01", "",
          "code section 04 at 00000000: 15\ntags at 00000000: 00\n"
          "byte external #0000 section 04 at 00000001 addend 00\n"
