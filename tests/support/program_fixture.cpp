@@ -130,7 +130,7 @@ void expect_relocatable_cases(const Backend& backend, const std::string& program
                               std::span<const RelocatableCase> cases) {
     for (const RelocatableCase& c : cases) {
         SCOPED_TRACE(c.statement);
-        Assembly a = assemble_with(backend, program, preamble + c.statement + "\n END\n");
+        Assembly a = assemble_with(backend, program, preamble + c.statement + "\nAFTER RMB 1\n END\n");
         EXPECT_EQ(a.error_texts(), c.errors);
         EXPECT_EQ(a.object_body(), c.body);
     }

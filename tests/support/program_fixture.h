@@ -59,7 +59,8 @@ struct RelocatableCase {
     const char* body;
 };
 
-// Assembles, for every case, `preamble` (which emits no code), the case's statement and END by
-// `program` on `backend`, and checks its errors and body records.
+// Assembles, for every case, `preamble` (which emits no code), the case's statement, a label
+// (which reports "Phasing Error" when the statement's length differs between the passes) and END
+// by `program` on `backend`, and checks its errors and body records.
 void expect_relocatable_cases(const Backend& backend, const std::string& program, const std::string& preamble,
                               std::span<const RelocatableCase> cases);
