@@ -80,6 +80,8 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
     st.label_field[0] = '\0';
     st.opcode_field[0] = '\0';
     const char* p = skip_blanks(as.input.source_line);
+    st.opcode_column = 0;
+    st.operand_column = static_cast<int>(p - as.input.source_line) + 1;
     std::size_t n = std::strlen(p);
     std::memcpy(st.operand_text, p, n + 1);
     st.operand_cursor = st.operand_text;

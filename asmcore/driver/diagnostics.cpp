@@ -43,7 +43,12 @@ void report(Assembler& as, bool error, const char* message, std::string_view sym
     const SourcePosition pos = statement_position(as);
     const bool with_file_name = error ? !listing_active(as) : !(as.opt.opt_bare_warnings && listing_active(as));
     OutputSink& out = *as.listing.listing_stream;
-    if (with_file_name) out.print("[%-14s] ", file_name_of(as, d.position_override ? pos : SourcePosition{}).c_str());
+    if (with_file_name) {
+        // The innermost file level, as written; a message placed elsewhere names its own file.
+        const std::string& name = d.position_override ? file_name_of(as, pos)
+                                                      : as.input.stack.input_levels[as.input.stack.input_top].name;
+        out.print("[%-14s] ", name.c_str());
+    }
     out.print("***** %05d ", pos.line_number);
     if (error)
         out.print("(%05d) ERROR  - ", d.last_error_line);

@@ -148,9 +148,9 @@ TEST(Toolchain, VimQuickfixReadsTheDiagnostics) {
     if (std::system("command -v vim >/dev/null 2>&1") != 0) GTEST_SKIP() << "vim is not installed";
     std::string dir = make_temp_directory("vim");
     write_file(dir + "/mon.asm", "SEND MACRO\n BOGUS\n ENDM\n NOP\n INCLUDE io.inc\n SEND\n");
-    write_file(dir + "/io.inc", "* io\n LDAA  NOWHERE\n");
+    write_file(dir + "/io.inc", "* io\n LDAA  NOWHERE\n ADD B  ALSO\n");
     ProcessResult r = run_process(bin + "vork6800 --diagnostics=gnu mon.asm", dir);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 3);
     write_file(dir + "/errors.txt", r.err);  // the banner included
     write_file(dir + "/qf.vim",
                "cgetfile errors.txt\n"
@@ -163,6 +163,7 @@ TEST(Toolchain, VimQuickfixReadsTheDiagnostics) {
     run_process("vim -Nu NONE -i NONE -es -S qf.vim </dev/null", dir);
     EXPECT_EQ(read_file(dir + "/qf.txt"),
               "io.inc:2:8: error: Symbol Undefined on pass 2: NOWHERE\n"
+              "io.inc:3:9: error: Symbol Undefined on pass 2: ALSO\n"  // after the accumulator word
               "mon.asm:6:2: error: Unrecognized Mnemonic\n"
               "mon.asm:1:1: note: in expansion of macro 'SEND' defined here\n")
         << read_file(dir + "/errors.txt");
