@@ -127,9 +127,29 @@ TEST(Toolchain, ExitStatusIsNotZeroForAMissingSourceOrAFaultyCommandLine) {
             EXPECT_TRUE(exists(dir + "/" + c.object));
         }
     }
+    // A block left open at the end of the source.
+    write_file(dir + "/open.asm", " IF 1\n NOP\n");
+    ProcessResult open = run_process(bin + "vork6809 open.asm", dir);
+    EXPECT_EQ(open.status, 1);
+    EXPECT_NE(open.out.find("[open.asm      ] ***** 00001 (00000) ERROR  - IF without ENDIF\n"), std::string::npos)
+        << open.out;
+    EXPECT_TRUE(exists(dir + "/open.s19"));
     // The totals count the missing file.
     ProcessResult r = run_process(bin + "vork6809 -l p.asm gone.asm", dir);
     EXPECT_NE(r.err.find("Total Errors --- 00001"), std::string::npos) << r.err;
+}
+
+// The 6801's own cycles in the listing of vork6800 after OPT z01, the 6800's without it.
+TEST(Toolchain, OptZ01ListsThe6801Cycles) {
+    std::string dir = make_temp_directory("z01");
+    write_file(dir + "/m6800.asm", "X1 BSR X1\n");
+    write_file(dir + "/m6801.asm", " OPT z01\nX1 BSR X1\n");
+    for (const char* name : {"m6800", "m6801"}) {
+        ProcessResult r = run_process(bin + "vork6800 -l -c " + name + ".asm", dir);
+        EXPECT_EQ(r.status, 0);
+        const std::string cycles = std::string(name) == "m6800" ? "8D FE           [ 8 ]" : "8D FE           [ 6 ]";
+        EXPECT_NE(read_file(dir + "/" + name + ".lst").find(cycles), std::string::npos) << name;
+    }
 }
 
 TEST(Toolchain, OutputBaseIsCutInTheFileNameNotInItsFolders) {
