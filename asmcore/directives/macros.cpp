@@ -76,6 +76,7 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
 
     read_source_line(as);
     ++as.input.line_number;
+    st.fault_column = 1;
     if (as.input.line_was_cut) report_warning(as, msg::line_too_long);
     st.label_field[0] = '\0';
     st.opcode_field[0] = '\0';

@@ -121,6 +121,7 @@ void assemble_file(Assembler& as) {
         }
         ++in.line_number;
         stmt.force_listing = false;
+        stmt.fault_column = 1;
         stmt.show_value = false;
         stmt.suppress_listing = false;
         stmt.line_section = as.sections.current_section;
