@@ -69,7 +69,20 @@ TEST(M6800Program, OptZ01EnablesThe6801Additions) {
         {"-c"});
     EXPECT_EQ(p.error_texts(), "");
     EXPECT_EQ(p.bytes_at(0x1000), "CC 12 34 DD 40 E3 05 B3 12 34 3D 3A 3C 38 04");
-    EXPECT_EQ(listed_cycles(p.line(5)), 7);  // ADDD n,X with the 6800's indexed timing
+    EXPECT_EQ(listed_cycles(p.line(5)), 6);  // ADDD n,X on the 6801
+}
+
+// The instructions the two CPUs share are listed with the 6800's cycles, and after OPT z01 with
+// the 6801's.
+TEST(M6800Program, OptZ01ListsThe6801Cycles) {
+    const std::string body = " ORG $1000\nX1 BSR X1\n PSHA\n JSR $1234\n LDAA 5,X\n CPX #1\n END\n";
+    Assembly m6800 = assemble_6800(body, {"-c"});
+    Assembly m6801 = assemble_6800(" OPT z01\n" + body, {"-c"});
+    const int expected_6800[] = {8, 4, 9, 5, 3}, expected_6801[] = {6, 3, 6, 4, 4};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(listed_cycles(m6800.line(2 + i)), expected_6800[i]) << m6800.line(2 + i);
+        EXPECT_EQ(listed_cycles(m6801.line(3 + i)), expected_6801[i]) << m6801.line(3 + i);
+    }
 }
 
 // The accumulator word is listed with the operation; what follows is the operand.
@@ -207,6 +220,49 @@ TEST(M6800Program, ExampleProgramAssemblesCleanly) {
     EXPECT_EQ(p.error_texts(), "");
     EXPECT_EQ(p.warning_texts(), "");
     EXPECT_FALSE(p.image.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A branch far into a section to an external is left to the linker, which checks the range; one
+// to another section or an absolute address is refused, in the same length in both passes.
+TEST(M6800Program, BranchTargetsInARelocatableModule) {
+    const RelocatableCase cases[] = {
+        {" BRA EXT", "",
+         "code section 04 at 000000C9: 20\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 00\n"},
+        {" BSR EXT+2", "",
+         "code section 04 at 000000C9: 8D\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 02\n"},
+        {" BEQ EXT-128", "",
+         "code section 04 at 000000C9: 27\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 80\n"},
+        {" BRA *", "", "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+        {" BNE DV", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 26 FE\ntags at 000000C9: 00 00\n"},
+        {" BRA $10", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+    };
+    expect_relocatable_cases(m6800_backend, "vork6800", " XREF EXT\n DSCT\nDV RMB 1\n PSCT\n RMB 201\n", cases);
+}
+
+// Every byte whose value is relative to a section or external carries its relocation.
+TEST(M6800Program, RelocatableBytesInEveryForm) {
+    const RelocatableCase cases[] = {
+        {" LDAA W", "", "code section 04 at 00000000: 96 00\ntags at 00000000: 00 11\n"},
+        {" ADDA #W", "", "code section 04 at 00000000: 8B 00\ntags at 00000000: 00 11\n"},
+        {" CMPB #*", "", "code section 04 at 00000000: C1 00\ntags at 00000000: 00 14\n"},
+        {" LDAA W+1,X", "", "code section 04 at 00000000: A6 01\ntags at 00000000: 00 11\n"},
+        {" LDAA DPEXT", "",
+         "code section 04 at 00000000: 96\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"},
+        {" INC DPEXT,X", "",
+         "code section 04 at 00000000: 6C\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"},
+    };
+    expect_relocatable_cases(m6800_backend, "vork6800", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
 }
 
 }  // namespace
