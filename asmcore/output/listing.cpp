@@ -24,27 +24,36 @@ constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand 
 // One listing line under construction. Every write is bounded by the capacity, which is
 // above any width the listing can be set to, so a line is never written past its buffer
 // whatever the source text; the cut at the listing width comes when the line is written.
-// The buffer past the written length always holds spaces, so padding only moves the length.
+// The buffer from the written length to `filled_` holds spaces: it starts with the width of
+// a usual line filled, so padding mostly only moves the length.
 class ListingLine {
 public:
     static constexpr std::size_t CAPACITY = 1024;
+    static constexpr std::size_t PREFILLED = 256;
 
-    ListingLine() { std::memset(text_, ' ', CAPACITY); }
-    void clear() {
-        std::memset(text_, ' ', length_);
-        length_ = 0;
-    }
+    ListingLine() { std::memset(text_, ' ', PREFILLED); }
+    void clear() { length_ = filled_ = 0; }
     std::size_t length() const { return length_; }
     void put(char c) {
         if (length_ < CAPACITY) text_[length_++] = c;
+        filled_ = std::max(filled_, length_);
     }
     void append(const char* s, std::size_t n) {
         n = std::min(n, CAPACITY - length_);
         std::memcpy(text_ + length_, s, n);
         length_ += n;
+        filled_ = std::max(filled_, length_);
     }
     void spaces(std::size_t n) { pad_to(length_ + n); }
-    void pad_to(std::size_t column) { length_ = std::max(length_, std::min(column, CAPACITY)); }
+    void pad_to(std::size_t column) {
+        column = std::min(column, CAPACITY);
+        if (column <= length_) return;
+        if (column > filled_) {
+            std::memset(text_ + filled_, ' ', column - filled_);
+            filled_ = column;
+        }
+        length_ = column;
+    }
     void place(std::size_t column, const char* s, std::size_t n) {
         pad_to(column);
         append(s, n);
@@ -73,6 +82,7 @@ public:
 private:
     char text_[CAPACITY];
     std::size_t length_ = 0;
+    std::size_t filled_ = PREFILLED;
 };
 
 // The statement's source text rebuilt in columns from its fields, from position p on.
