@@ -12,9 +12,9 @@ constexpr std::size_t INITIAL_INDEX_SLOTS = 1024;  // a power of two
 
 // A name as the table keeps it: at most 16 characters, ending at the first NUL.
 std::string_view significant(std::string_view name) {
-    std::size_t n = 0;
-    while (n < name.size() && n < SYMBOL_LENGTH && name[n] != '\0') ++n;
-    return name.substr(0, n);
+    name = name.substr(0, std::min(name.size(), SYMBOL_LENGTH));
+    const void* nul = std::memchr(name.data(), '\0', name.size());
+    return nul ? name.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - name.data())) : name;
 }
 
 // The significant characters of a name NUL-padded to 16 bytes, read as two words, as the
