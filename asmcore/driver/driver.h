@@ -23,6 +23,7 @@ constexpr int FILE_LEVELS = 32;                     // command-line file plus 31
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
 constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:";
+constexpr const char* OPT_LONG_OPTION = "--opt";  // --opt KEYWORD[,KEYWORD...] or --opt=...
 
 // The outside world as the assembler sees it.
 struct Environment {
@@ -46,6 +47,11 @@ struct OptionState {
     std::string output_base;              // path of the outputs without extension
     std::string printer_init_file;        // -p
     bool secondary_table_enabled = false; // OPT z01
+    std::string command_line_opt;         // --opt: OPT keywords applied before each pass
+    // Set afresh at the start of every pass (then from --opt), changed by the source.
+    bool left_to_right = false;           // OPT ltr/noltr: every binary operator of one precedence
+    bool label_only_lines = false;        // OPT label/nolabel: a lone label is a plain definition
+    uint8_t direct_page = 0;              // SETDP: the page the DP register is declared to hold
 };
 
 // The kept values of the option reader between calls.

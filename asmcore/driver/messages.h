@@ -126,4 +126,10 @@ inline constexpr const char* address_out_of_range = "ADDRESS Out of Range";
 inline constexpr const char* unknown_addressing_mode = "Unknown Addressing Mode";
 inline constexpr const char* mask_truncated = "MASK Truncated to 8 bits";
 
+// Forced addressing modes (all CPUs) and the 6809 direct page
+inline constexpr const char* forced_mode_unavailable = "Forced addressing mode not available";
+inline constexpr const char* forced_direct_outside_page = "Forced direct address outside the direct page";
+inline constexpr const char* forced_offset_out_of_range = "Forced 8-bit offset out of range";
+inline constexpr const char* direct_page_out_of_range = "Direct page must be 0 to 255";
+
 }  // namespace msg

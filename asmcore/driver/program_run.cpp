@@ -17,7 +17,8 @@ void write_option_message(Assembler& as, const char* text, char c) {
 void write_usage(Assembler& as) {
     OutputSink& err = *as.env.standard_error;
     err.write("Usage:\n");
-    err.print("  %s <-lcefgsx [-o output file] [-p init. file]> [files]...\n", as.run.program_name.c_str());
+    err.print("  %s <-lcefgsx [-o output file] [-p init. file] [--opt keywords]> [files]...\n",
+              as.run.program_name.c_str());
     err.write("\n   l = Generate listing");
     err.write("\n   c = Machine Cycles");
     err.write("\n   e = Macro Expansion");
@@ -27,6 +28,7 @@ void write_usage(Assembler& as) {
     err.write("\n   x = Cross Reference");
     err.write("\n   o = [Output file name]");
     err.write("\n   p = [Printer init. file name]");
+    err.write("\n   --opt = [OPT keywords, as in OPT ltr,label]");
     err.write("\n\n");
 }
 
@@ -41,6 +43,7 @@ void initialise(Assembler& as) {
 
 // Reads every source file once, in command-line order.
 void run_pass(Assembler& as) {
+    apply_command_line_opt(as);
     as.input.end_seen = false;
     as.input.line_number = 0;
     for (const std::string& name : as.run.source_files) {
@@ -67,6 +70,31 @@ void run_pass(Assembler& as) {
         close_include_levels(as);
         level.file.reset();
     }
+}
+
+// --opt KEYWORDS or --opt=KEYWORDS at argv[r.index]: true when the argument was this option
+// (taken whole, the reader moved past it). An unknown keyword drops the whole list.
+bool read_opt_option(OptionReader& r, Assembler& as, int argc, char** argv) {
+    if (r.pos != 1 || r.index >= argc) return false;
+    const std::size_t n = std::strlen(OPT_LONG_OPTION);
+    const char* arg = argv[r.index];
+    if (std::strncmp(arg, OPT_LONG_OPTION, n) != 0 || (arg[n] != '\0' && arg[n] != '=')) return false;
+    ++r.index;
+    const char* list = nullptr;
+    if (arg[n] == '=')
+        list = arg + n + 1;
+    else if (r.index < argc)
+        list = argv[r.index++];
+    OutputSink& err = *as.env.standard_error;
+    if (!list) {
+        err.print("%s: option requires an argument -- %s\n", as.run.program_name.c_str(), OPT_LONG_OPTION + 2);
+    } else if (!opt_list_is_valid(as, list)) {
+        err.print("%s: illegal OPT keywords -- %s\n", as.run.program_name.c_str(), list);
+    } else {
+        if (!as.opt.command_line_opt.empty()) as.opt.command_line_opt += ',';
+        as.opt.command_line_opt += list;
+    }
+    return true;
 }
 
 }  // namespace
@@ -176,7 +204,10 @@ int run_assembler(Assembler& as, int argc, char** argv) {
         }
         OptionReader reader;
         as.opt.printer_init_file.clear();
-        for (int c; (c = next_option(reader, as, argc, argv, OPTION_LETTERS)) != -1;) {
+        for (;;) {
+            if (read_opt_option(reader, as, argc, argv)) continue;
+            const int c = next_option(reader, as, argc, argv, OPTION_LETTERS);
+            if (c == -1) break;
             switch (c) {
             case 'l': as.opt.opt_listing = true; break;
             case 'c': as.opt.opt_cycles = true; break;

@@ -163,6 +163,10 @@ private:
     void read_number_or_constant(ExprValue& term);
     void apply(ExprValue& l, Op op, const ExprValue& r);
     void reduce(TermEntry* store, int count);
+    // The precedence op binds with: its own, or one for every binary operator under OPT ltr.
+    uint8_t binding(Op op) const {
+        return as_.opt.left_to_right && op != Op::end ? 1 : precedence[static_cast<int>(op)];
+    }
     bool unfixed(const ExprValue& r) const;
 
     Assembler& as_;
@@ -298,8 +302,11 @@ void Evaluator::read_number_or_constant(ExprValue& term) {
         }
     } else if (c == '\'') {
         ++p_;
-        // No closing quote: the character itself is the constant.
-        if (*p_ != '\0') v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p_++)));
+        // The character after the quote is the constant; a closing quote after it is stepped over.
+        if (*p_ != '\0') {
+            v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p_++)));
+            if (*p_ == '\'') ++p_;
+        }
     } else {
         return;
     }
@@ -397,11 +404,10 @@ void Evaluator::apply(ExprValue& l, Op op, const ExprValue& r) {
 // reached. So equal precedences reduce left to right.
 void Evaluator::reduce(TermEntry* store, int count) {
     for (int i = 1; i < count; ++i) {
-        uint8_t prec = precedence[static_cast<int>(store[i].op)];
+        uint8_t prec = binding(store[i].op);
         int node = 0;
         for (;;) {
-            int8_t& link = prec > precedence[static_cast<int>(store[node].op)] ? store[node].higher
-                                                                                 : store[node].lower_or_equal;
+            int8_t& link = prec > binding(store[node].op) ? store[node].higher : store[node].lower_or_equal;
             if (link == NO_LINK) {
                 link = static_cast<int8_t>(i);
                 break;

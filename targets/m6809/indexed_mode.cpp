@@ -1,6 +1,7 @@
 // 6809 indexed addressing: the postbyte forms (constant, accumulator, auto-increment and
 // -decrement and program-counter-relative offsets), each optionally indirect, with their cycles.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6809/classes.h"
 
 namespace {
@@ -43,11 +44,14 @@ void emit_pcr_word(Assembler& as, int32_t displacement) {
     emit_reloc_word(as, static_cast<uint16_t>(displacement));
 }
 
-// n,PC takes the offset as written; n,PCR measures it from the end of the instruction.
-void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed) {
+// n,PC takes the offset as written; n,PCR measures it from the end of the instruction. A forced
+// form takes 8 (<) or 16 (>) bits whatever the value.
+void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, ForcedForm forced) {
     const int32_t postbyte_address = as.emit.location_counter;
+    const bool forced_short = forced == ForcedForm::short_form;
     if (reg == REG_PC) {
-        if (unfixed || !fits_in_byte(value)) {
+        if (forced_short) check_forced_offset(as, value);
+        if (forced == ForcedForm::long_form || (!forced_short && (unfixed || !fits_in_byte(value)))) {
             emit_byte(as, static_cast<uint8_t>(base + 0x0D));
             emit_reloc_word(as, static_cast<uint16_t>(value));
             add_cycles(as, 5);
@@ -59,7 +63,8 @@ void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value,
         return;
     }
     const int64_t short_displacement = static_cast<int64_t>(value) - (postbyte_address + 2);
-    if (!unfixed && fits_in_byte(short_displacement)) {
+    if (forced_short) check_forced_offset(as, short_displacement);
+    if (forced_short || (forced == ForcedForm::none && !unfixed && fits_in_byte(short_displacement))) {
         emit_byte(as, static_cast<uint8_t>(base + 0x0C));
         emit_byte(as, static_cast<uint8_t>(short_displacement & 0xFF));
         add_cycles(as, 1);
@@ -95,8 +100,19 @@ void encode_auto_step(Assembler& as, uint8_t base, int reg, int32_t value, bool 
     add_cycles(as, decrements + increments + 1);
 }
 
-void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, bool indirect) {
+// The shortest form that holds the offset: none, 5 bits (not indirect), 8 or 16 bits; a forced
+// form takes 8 (<) or 16 (>) bits whatever the value.
+void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, bool indirect,
+                            ForcedForm forced) {
     const uint8_t postbyte = static_cast<uint8_t>(base + index_register_bits(as, reg));
+    if (forced == ForcedForm::short_form) {
+        check_forced_offset(as, value);
+        emit_byte(as, static_cast<uint8_t>(postbyte + 0x08));
+        emit_byte(as, low_byte(value));
+        add_cycles(as, 1);
+        return;
+    }
+    if (forced == ForcedForm::long_form) unfixed = true;  // the 16-bit form below
     if (!unfixed && value == 0) {
         emit_byte(as, static_cast<uint8_t>(postbyte + 0x04));
         return;
@@ -130,10 +146,12 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         add_cycles(as, 3);
         base = 0x90;
     }
+    const ForcedForm forced = read_forced_form(as);
 
     // Accumulator offsets A,R B,R D,R.
     const int offset_register = recognise_register(p);
     if (offset_register == REG_A || offset_register == REG_B || offset_register == REG_D) {
+        refuse_forced_form(as, forced);
         const uint8_t form = offset_register == REG_A ? 0x06 : offset_register == REG_B ? 0x05 : 0x0B;
         add_cycles(as, offset_register == REG_D ? 4 : 1);
         ++p;
@@ -173,12 +191,13 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
             report_error(as, msg::auto_inc_dec_illegal_on_pc);
             return;
         }
-        encode_program_counter(as, base, reg, value, unfixed);
+        encode_program_counter(as, base, reg, value, unfixed, forced);
         return;
     }
     if (decrements || increments) {
+        refuse_forced_form(as, forced);
         encode_auto_step(as, base, reg, value, unfixed, decrements, increments, indirect);
         return;
     }
-    encode_constant_offset(as, base, reg, value, unfixed, indirect);
+    encode_constant_offset(as, base, reg, value, unfixed, indirect, forced);
 }
