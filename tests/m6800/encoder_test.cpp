@@ -61,7 +61,9 @@ TEST(M6800Encoder, ImmediateDirectAndExtended) {
         {"LDAA #", "86 00", 2, "Instruction requires Operand;", nullptr},
         {"LDAA", "B6 00 00", 4, "Instruction requires Operand;", nullptr},
         {"LDAA #1,X", "86 01", 2, "Address mode conflict;", nullptr},
-        {"LDAA 5 #note", "86 05", 2, "", nullptr},  // a '#' at the second word makes it immediate
+        {"LDAA 5 #note", "96 05", 3, "", nullptr},  // a '#' word after the operand is a comment
+        {"LDAA 1,X #BYTES", "A6 01", 5, "", nullptr},
+        {"LDA A #1", "86 01", 2, "", nullptr},     // after the accumulator word, '#' is immediate
         {"LDX #$1234", "CE 12 34", 3, "", nullptr},
         {"LDX #1,X", "CE 00 01", 3, "Address mode conflict;", nullptr},
         {"LDS #", "8E 00 00", 3, "Instruction requires Operand;", nullptr},
@@ -72,7 +74,7 @@ TEST(M6800Encoder, ImmediateDirectAndExtended) {
         {"STAA $1234", "B7 12 34", 5, "", nullptr},
         {"STAA #5", "97 05", 4, "Immediate Addressing Illegal;", nullptr},
         {"STX #$1234", "FF 12 34", 6, "Immediate Addressing Illegal;", nullptr},
-        {"JSR $0040", "9D 40", 8, "", nullptr},
+        {"JSR $0040", "BD 00 40", 9, "", nullptr},  // 9D is the 6801's direct JSR
         {"JSR $1234", "BD 12 34", 9, "", nullptr},
     });
 }
@@ -209,7 +211,7 @@ TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
 
 TEST(M6800Backend, IdentityTablesAndRegisterName) {
     EXPECT_EQ(m6800_backend.identity, "VORK6800");
-    EXPECT_EQ(m6800_backend.primary_table.size(), 123u);
+    EXPECT_EQ(m6800_backend.primary_table.size(), 125u);
     EXPECT_EQ(m6800_backend.secondary_table.size(), 11u);
     TestAssembler t(m6800_backend);
     for (const char* name : {"x", "X"}) {

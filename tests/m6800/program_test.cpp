@@ -43,11 +43,11 @@ TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
         " END\n",
         {"-c"});
     EXPECT_EQ(p.bytes_at(0x1000),
-              "86 41 8B 01 EB 05 F7 12 34 40 6F 05 7F 00 10 9D 40 AD 00 BD 12 34 A6 05 00 00 05 86 80 20 FE");
+              "86 41 8B 01 EB 05 F7 12 34 40 6F 05 7F 00 10 BD 00 40 AD 00 BD 12 34 A6 05 00 00 05 86 80 20 FE");
     EXPECT_EQ(p.error_texts(), "Indexed Instruction syntax;Unrecognized Opcode;");
     EXPECT_EQ(p.warning_texts(), "Value Truncated;");
     const std::pair<int, int> cycles[] = {{2, 2}, {3, 2}, {4, 5}, {5, 5}, {6, 2}, {7, 7},
-                                          {8, 6}, {9, 8}, {10, 8}, {11, 9}, {15, 4}};
+                                          {8, 6}, {9, 9}, {10, 8}, {11, 9}, {15, 4}};
     for (const auto& [line, figure] : cycles) EXPECT_EQ(listed_cycles(p.line(line)), figure) << p.line(line);
 }
 

@@ -161,7 +161,8 @@ const Reference reference[] = {
 const std::map<std::string, int> assembled_indexed_cycles = {{"addd", 7}, {"ldd", 6}, {"std", 6}, {"subd", 7}};
 
 // The spellings with the accumulator in the operand: ADD B is ADDB, STA A is STAA.
-const char* const operand_spellings[] = {"adc", "add", "and", "bit", "cmp", "eor", "lda", "ora", "sbc", "sub", "sta"};
+const char* const operand_spellings[] = {"adc", "add", "and", "bit", "cmp", "eor", "lda",
+                                         "ora", "sbc", "sub", "sta", "psh", "pul"};
 
 std::set<std::string> names(std::span<const OpcodeEntry> table) {
     std::set<std::string> s;

@@ -288,7 +288,7 @@ TEST(M6809Encoder, DefinedSymbolsTakeTheShortForm) {
 TEST(M6809Encoder, UnknownClassIsFatal) {
     TestAssembler t(m6809_backend, 1);
     t.set_operand("");
-    EXPECT_THROW(m6809_backend.assemble_instruction(t.as(), 0x12, 17), FatalError);
+    EXPECT_THROW(m6809_backend.assemble_instruction(t.as(), 0x12, 99), FatalError);
     EXPECT_NE(t.out().find("Error in Mnemonic table"), std::string::npos);
 }
 

@@ -104,7 +104,10 @@ TEST(Expression, NumberForms) {
 TEST(Expression, CharacterConstantsAndPrefixes) {
     check_values({
         {"'A", 65, {}},
-        {"'A'", 65, {improper}, "'"},
+        {"'A'", 65, {}},  // the closing quote is stepped over
+        {"'A'+1", 66, {}},
+        {"\'\'\'", 39, {}},
+        {"'A''", 65, {improper}, "'"},
         {"-'A", -65, {}},
         {"' ", 32, {}},
         {"'", 0, {}},
@@ -363,7 +366,7 @@ TEST_F(SymbolTerms, NamesAreCutAndCaseSensitive) {
 TEST(ExpressionPass1, NothingIsReportedAndUnknownNamesAreUnfixed) {
     TestAssembler t(bare_backend, 1);
     t->input.line_number = 3;
-    Evaluation e = evaluate(t, "FWD+'A'+(1");
+    Evaluation e = evaluate(t, "FWD+'A\"+(1");
     EXPECT_EQ(e.value, 65);
     EXPECT_TRUE(e.messages.empty());
     EXPECT_EQ(t.out(), "");
