@@ -85,7 +85,10 @@ void apply_opt(Assembler& as, OptEffect effect) {
     switch (effect) {
     case OptEffect::list_on: as.listing.listing_on = true; break;
     case OptEffect::list_off: as.listing.listing_on = false; break;
-    case OptEffect::secondary_table: o.secondary_table_enabled = true; break;
+    case OptEffect::secondary_table:
+        o.secondary_table_enabled = true;
+        o.secondary_table_this_pass = true;
+        break;
     case OptEffect::cycles_on: o.opt_cycles = true; break;
     case OptEffect::cycles_off: o.opt_cycles = false; break;
     case OptEffect::symbol_table: o.opt_symbol_table = true; break;
@@ -157,6 +160,7 @@ void apply_command_line_opt(Assembler& as) {
     o.left_to_right = false;
     o.label_only_lines = false;
     o.direct_page = 0;
+    o.secondary_table_this_pass = false;
     if (o.command_line_opt.empty()) return;
     // The keywords are read like the operand of an OPT line ahead of the source.
     std::memcpy(as.stmt.operand_text, o.command_line_opt.c_str(),

@@ -52,6 +52,7 @@ struct OptionState {
     bool left_to_right = false;           // OPT ltr/noltr: every binary operator of one precedence
     bool label_only_lines = false;        // OPT label/nolabel: a lone label is a plain definition
     uint8_t direct_page = 0;              // SETDP: the page the DP register is declared to hold
+    bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
 };
 
 // The kept values of the option reader between calls.

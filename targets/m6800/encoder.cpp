@@ -95,6 +95,7 @@ constexpr uint8_t JSR_IMMEDIATE_COLUMN = 0x8D;
 
 // Stores and JSR: no immediate form; a '#' is reported and the operand taken as an address.
 // JSR direct (9D) is a 6801 instruction: the 6800 calls a page-0 address by the extended form.
+// The direct form follows OPT z01 as reached in this pass, so both passes choose alike.
 void encode_store(Assembler& as, uint8_t opcode, Mode mode) {
     if (mode == Mode::immediate) {
         report_error(as, msg::immediate_addressing_illegal);
@@ -103,7 +104,7 @@ void encode_store(Assembler& as, uint8_t opcode, Mode mode) {
     const bool jsr = opcode == JSR_IMMEDIATE_COLUMN;
     // JSR n,X takes 8 cycles, not the 10 of the store pattern.
     if (jsr && mode == Mode::indexed) add_cycles(as, -2);
-    encode_general(as, opcode, mode, !jsr || as.opt.secondary_table_enabled);
+    encode_general(as, opcode, mode, !jsr || as.opt.secondary_table_this_pass);
 }
 
 // Read-modify-write rows and JMP: opcode is the indexed form; extended +0x10, no direct form

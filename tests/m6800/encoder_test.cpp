@@ -26,7 +26,7 @@ std::string joined(const std::vector<std::string>& texts) {
     return s;
 }
 
-void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
+void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
 void check_cases(const std::vector<Case>& cases, bool with_6801 = false) {
     const std::function<void(Assembler&)> setup = with_6801 ? enable_6801 : std::function<void(Assembler&)>{};

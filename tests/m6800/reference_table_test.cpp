@@ -178,7 +178,7 @@ TEST(M6800ReferenceTable, TablesHoldExactlyTheInstructionSet) {
     EXPECT_EQ(names(m6800_backend.secondary_table), m6801);
 }
 
-void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
+void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
 // One form of a reference row through the encoder.
 void check_form(const Reference& r, const char* operand, Op op, int length, int cycles) {

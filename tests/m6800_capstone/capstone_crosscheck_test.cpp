@@ -163,7 +163,7 @@ bool decode(const Disassembler& dis, const std::vector<uint8_t>& bytes, std::str
     return true;
 }
 
-void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
+void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
 // Assembles every statement of the rows and compares the decoding; collects the first bytes.
 void cross_check(std::span<const OpcodeEntry> table, const Disassembler& dis, const Disassembler& dis6801,
