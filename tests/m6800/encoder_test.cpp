@@ -183,6 +183,44 @@ TEST(M6800Encoder, The6801AdditionsOnlyAfterOptZ01) {
         true);
 }
 
+// '<' takes the direct form, '>' the extended one, whatever the value, also after the
+// accumulator word; a form the instruction lacks, or a value outside page 0, is an error.
+TEST(M6800Encoder, ForcedForms) {
+    check_cases({
+        {"LDAA <$10", "96 10", 3, "", nullptr},
+        {"LDAA >$10", "B6 00 10", 4, "", nullptr},
+        {"LDA A <$10", "96 10", 3, "", nullptr},
+        {"STA B >$10", "F7 00 10", 5, "", nullptr},
+        {"LDAA <$FF", "96 FF", 3, "", nullptr},
+        {"LDAA <$100", "96 00", 3, "Forced direct address outside the direct page;", nullptr},
+        {"LDX <LATER", "DE 00", 4, "Symbol Undefined on pass 2;", nullptr},
+        {"CLR <$10", "7F 00 10", 6, "Forced addressing mode not available;", nullptr},
+        {"CLR >$10", "7F 00 10", 6, "", nullptr},
+        {"LDAA <5,X", "A6 05", 5, "", nullptr},
+        {"LDAA >5,X", "A6 05", 5, "Forced addressing mode not available;", nullptr},
+        {"BRA <*", "20 FE", 4, "Forced addressing mode not available;", nullptr},
+        // JSR's direct form is the 6801's: without OPT z01 a page-0 target is called extended.
+        {"JSR $10", "BD 00 10", 9, "", nullptr},
+        {"JSR >$10", "BD 00 10", 9, "", nullptr},
+        {"JSR <$10", "BD 00 10", 9, "Forced addressing mode not available;", nullptr},
+    });
+    check_cases({{"JSR $10", "9D 10", 8, "", nullptr}, {"JSR <$10", "9D 10", 8, "", nullptr},
+                 {"JSR >$10", "BD 00 10", 9, "", nullptr}, {"LDD <$40", "DC 40", 4, "", nullptr}},
+                true);
+}
+
+// PSH A, PUL B: the original spellings of PSHA and PULB.
+TEST(M6800Encoder, PushAndPullWithTheAccumulatorWord) {
+    check_cases({
+        {"PSH A", "36", 4, "", nullptr},
+        {"psh b", "37", 4, "", nullptr},
+        {"PUL A", "32", 4, "", nullptr},
+        {"PUL B", "33", 4, "", nullptr},
+        {"PSH", "36", 4, "Unrecognized Opcode;", nullptr},
+        {"PUL X", "32", 4, "Unrecognized Opcode;", nullptr},
+    });
+}
+
 // The listing shows ADD A as the operation and what follows it as the operand.
 TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
     struct Rewrite {
@@ -196,6 +234,7 @@ TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
         {" sta\ta\t#1", "sta a", "#1", 2},
         {" CLR a rest", "CLR a", "rest", 0},
         {" ADD A", "ADD A", "", 0},
+        {" PSH B note", "PSH B", "note", 0},
     };
     for (const Rewrite& w : rewrites) {
         SCOPED_TRACE(w.line);

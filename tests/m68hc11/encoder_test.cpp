@@ -172,6 +172,36 @@ TEST(M68HC11Encoder, BitInstructions) {
     });
 }
 
+// '<' takes the direct form, '>' the extended one, whatever the value; a form the instruction
+// lacks, or a value outside page 0, is an error that keeps the forced length.
+TEST(M68HC11Encoder, ForcedForms) {
+    check_cases({
+        {"LDAA <$10", "96 10", 3, {}},
+        {"LDAA >$10", "B6 00 10", 4, {}},
+        {"LDY <$10", "18 DE 10", 5, {}},
+        {"STX >$10", "FF 00 10", 5, {}},
+        {"JSR <$10", "9D 10", 5, {}},
+        {"LDAA <$FF", "96 FF", 3, {}},
+        {"LDAA <$100", "96 00", 3, {"Forced direct address outside the direct page"}},
+        {"CLR <$10", "7F 00 10", 6, {"Forced addressing mode not available"}},
+        {"CLR >$10", "7F 00 10", 6, {}},
+        {"LDAA <5,Y", "18 A6 05", 5, {}},
+        {"LDAA >5,X", "A6 05", 4, {"Forced addressing mode not available"}},
+        {"BNE >*", "26 FE", 3, {"Forced addressing mode not available"}},
+    });
+}
+
+// PSH A, PUL B: the spaced spellings of PSHA and PULB.
+TEST(M68HC11Encoder, PushAndPullWithTheAccumulatorWord) {
+    check_cases({
+        {"PSH A", "36", 3, {}},
+        {"PSH B", "37", 3, {}},
+        {"pul a", "32", 4, {}},
+        {"PUL B", "33", 4, {}},
+        {"PSH", "36", 3, {"Unrecognized Opcode"}},
+    });
+}
+
 TEST(M68HC11Encoder, FailureMessages) {
     check_cases({
         {"LDAA #-128", "86 80", 2, {"Value Truncated"}},
