@@ -59,7 +59,7 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
     if (value < -128 || value > 255) report_warning(as, msg::value_truncated);
-    emit_byte(as, low_byte(value));
+    emit_reloc_byte(as, low_byte(value));
 }
 
 void encode_immediate_word(Assembler& as, uint8_t opcode) {
@@ -101,7 +101,7 @@ void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
         return;
     }
     emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
-    emit_byte(as, low_byte(value));
+    emit_reloc_byte(as, low_byte(value));
     add_cycles(as, 2);
 }
 
