@@ -45,7 +45,7 @@ void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value,
             return;
         }
         emit_byte(as, static_cast<uint8_t>(base + 0x0C));
-        emit_byte(as, low_byte(value));
+        emit_reloc_byte(as, low_byte(value));  // relocatable only when forced
         add_cycles(as, 1);
         return;
     }
@@ -103,7 +103,7 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
     if (forced == ForcedForm::short_form) {
         check_forced_offset(as, value);
         emit_byte(as, static_cast<uint8_t>(postbyte + 0x08));
-        emit_byte(as, low_byte(value));
+        emit_reloc_byte(as, low_byte(value));  // a relocatable offset keeps its relocation
         add_cycles(as, 1);
         return;
     }

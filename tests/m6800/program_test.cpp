@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "targets/m6800/m6800.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
 
@@ -250,6 +251,25 @@ TEST(M6800Program, RelocatableBytesInEveryForm) {
          "byte external #0000 section 04 at 00000001 addend 00\n"},
     };
     expect_relocatable_cases(m6800_backend, "vork6800", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
+}
+
+// A routine written as programs of the day were (the forms are named in its first lines): it
+// assembles without a message, and its listing is the checked-in one.
+TEST(M6800Program, RealWorldRoutineAsWritten) {
+    Assembly p = assemble_6800(read_source_file("tests/m6800/routines/block_copy.asm"), {"--opt", "ltr"});
+    EXPECT_EQ(p.messages(), "");
+    EXPECT_EQ(p.run.status, 0);
+    // The forms that used to go wrong, independently of the listing file.
+    const std::pair<int, const char*> lines[] = {
+        {20, "1013 A6 00 "},
+        {21, "1015 36 "},
+        {33, "102B 96 45 "},
+        {38, "1034 BD 00 80 "},
+        {41, "1039 00 48 "},
+    };
+    for (const auto& [number, code] : lines)
+        EXPECT_NE(p.line(number).find(code), std::string::npos) << p.line(number);
+    if (!expect_matches_file(p.listing, "tests/m6800/routines/block_copy.lst")) GTEST_SKIP() << "regenerated";
 }
 
 }  // namespace
