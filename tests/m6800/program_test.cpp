@@ -253,6 +253,21 @@ TEST(M6800Program, RelocatableBytesInEveryForm) {
     expect_relocatable_cases(m6800_backend, "vork6800", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
 }
 
+// JSR's direct form follows OPT z01 as the pass reaches it: a JSR above the OPT line keeps the
+// extended form in pass 2 as well, so no label moves.
+TEST(M6800Program, JsrBeforeOptZ01StaysExtendedInBothPasses) {
+    Assembly p = assemble_6800(
+        " ORG $1000\n"
+        " JSR $40\n"
+        " OPT z01\n"
+        " JSR $40\n"
+        "AFTER JSR <$40\n"
+        " FDB AFTER\n"
+        " END\n");
+    EXPECT_EQ(p.bytes_at(0x1000), "BD 00 40 9D 40 9D 40 10 05");
+    EXPECT_EQ(p.messages(), "");
+}
+
 // A routine written as programs of the day were (the forms are named in its first lines): it
 // assembles without a message, and its listing is the checked-in one.
 TEST(M6800Program, RealWorldRoutineAsWritten) {
