@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "targets/m6800/m6800.h"
-#include "tests/support/golden_file.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
 
@@ -272,19 +271,11 @@ TEST(M6800Program, JsrBeforeOptZ01StaysExtendedInBothPasses) {
 // assembles without a message, and its listing is the checked-in one.
 TEST(M6800Program, RealWorldRoutineAsWritten) {
     Assembly p = assemble_6800(read_source_file("tests/m6800/routines/block_copy.asm"), {"--opt", "ltr"});
-    EXPECT_EQ(p.messages(), "");
-    EXPECT_EQ(p.run.status, 0);
-    // The forms that used to go wrong, independently of the listing file.
-    const std::pair<int, const char*> lines[] = {
-        {20, "1013 A6 00 "},
-        {21, "1015 36 "},
-        {33, "102B 96 45 "},
-        {38, "1034 BD 00 80 "},
-        {41, "1039 00 48 "},
-    };
-    for (const auto& [number, code] : lines)
-        EXPECT_NE(p.line(number).find(code), std::string::npos) << p.line(number);
-    if (!expect_matches_file(p.listing, "tests/m6800/routines/block_copy.lst")) GTEST_SKIP() << "regenerated";
+    // The forms that used to go wrong, by line, then the whole listing.
+    const bool compared = check_routine(p, {{20, "1013 A6 00 "}, {21, "1015 36 "},
+                                            {33, "102B 96 45 "}, {38, "1034 BD 00 80 "}, {41, "1039 00 48 "}},
+                                        "tests/m6800/routines/block_copy.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
 }
 
 }  // namespace

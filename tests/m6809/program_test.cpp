@@ -7,7 +7,6 @@
 
 #include "targets/m6809/m6809.h"
 #include "tests/support/hex_text.h"
-#include "tests/support/golden_file.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
 
@@ -366,19 +365,11 @@ TEST(M6809Program, SetdpChoosesTheDirectPage) {
 // assembles without a message, and its listing is the checked-in one.
 TEST(M6809Program, RealWorldRoutineAsWritten) {
     Assembly p = assemble(read_source_file("tests/m6809/routines/memory_dump.asm"), {"--opt", "label"});
-    EXPECT_EQ(p.messages(), "");
-    EXPECT_EQ(p.run.status, 0);
-    // The forms that used to go wrong, independently of the listing file.
-    const std::pair<int, const char*> lines[] = {
-        {17, "C007 9F 00 "},
-        {19, "C00B 97 02 "},
-        {21, "C00D BE D0 00 "},
-        {30, "C020 A6 C8 00 "},
-        {33, "C02B A6 8C 2A "},
-    };
-    for (const auto& [number, code] : lines)
-        EXPECT_NE(p.line(number).find(code), std::string::npos) << p.line(number);
-    if (!expect_matches_file(p.listing, "tests/m6809/routines/memory_dump.lst")) GTEST_SKIP() << "regenerated";
+    // The forms that used to go wrong, by line, then the whole listing.
+    const bool compared = check_routine(p, {{17, "C007 9F 00 "}, {19, "C00B 97 02 "},
+                                            {21, "C00D BE D0 00 "}, {30, "C020 A6 C8 00 "}, {33, "C02B A6 8C 2A "}},
+                                        "tests/m6809/routines/memory_dump.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
 }
 
 }  // namespace

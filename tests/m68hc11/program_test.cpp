@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "targets/m68hc11/m68hc11.h"
-#include "tests/support/golden_file.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
 
@@ -178,18 +177,11 @@ TEST(M68HC11Program, RelocatableBytesInEveryForm) {
 // assembles without a message, and its listing is the checked-in one.
 TEST(M68HC11Program, RealWorldRoutineAsWritten) {
     Assembly p = assemble_68hc11(read_source_file("tests/m68hc11/routines/serial_echo.asm"), {});
-    EXPECT_EQ(p.messages(), "");
-    EXPECT_EQ(p.run.status, 0);
-    // The forms that used to go wrong, independently of the listing file.
-    const std::pair<int, const char*> lines[] = {
-        {13, "E006 15 10 01 "},
-        {14, "E009 1C 09 3C "},
-        {16, "E00F 1F 2E 20 FC "},
-        {20, "E019 36 "},
-    };
-    for (const auto& [number, code] : lines)
-        EXPECT_NE(p.line(number).find(code), std::string::npos) << p.line(number);
-    if (!expect_matches_file(p.listing, "tests/m68hc11/routines/serial_echo.lst")) GTEST_SKIP() << "regenerated";
+    // The forms that used to go wrong, by line, then the whole listing.
+    const bool compared = check_routine(p, {{13, "E006 15 10 01 "}, {14, "E009 1C 09 3C "},
+                                            {16, "E00F 1F 2E 20 FC "}, {20, "E019 36 "}},
+                                        "tests/m68hc11/routines/serial_echo.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
 }
 
 }  // namespace
