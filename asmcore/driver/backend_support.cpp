@@ -109,6 +109,7 @@ void take_accumulator_word(StatementState& st) {
         st.opcode_field[n + 2] = '\0';
     }
     const char* rest = st.after_operand_word;
+    if (st.operand_column) st.operand_column += static_cast<int>(rest - st.operand_text);  // still its column
     std::memmove(st.operand_text, rest, std::strlen(rest) + 1);
     st.after_operand_word = st.operand_text;
     st.operand_cursor = st.operand_text;

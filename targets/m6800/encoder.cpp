@@ -36,8 +36,8 @@ void require_term(Assembler& as, bool term_present) {
 // #value after the opcode: one byte, or two for the 16-bit registers.
 void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
     const char*& p = as.stmt.operand_cursor;
-    // The '#' may also have been found at the second operand word (LDAA 5 #note); only one at
-    // the cursor is stepped over.
+    // The '#' may also have been found after the accumulator word (LDA A #1), where the cursor
+    // now is; only one at the cursor is stepped over.
     if (*p == '#') ++p;
     emit_byte(as, opcode);
     require_term(as, evaluate_expression(as));
@@ -156,7 +156,9 @@ void add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 
-void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
+namespace {
+
+void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
     const uint8_t opcode = low_byte(value);
     switch (class_code) {
     case CL_INHERENT:
@@ -203,6 +205,17 @@ void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code)
     default:
         return;
     }
+}
+
+}  // namespace
+
+// The cycles above are the 6800's. After OPT z01 the listing shows the 6801's own figure of the
+// opcode assembled (the code bytes are kept for the listing in pass 2, the pass that lists).
+void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
+    const int first = as.emit.line_code_count;
+    encode_instruction(as, value, class_code);
+    if (as.opt.opt_cycles && as.opt.secondary_table_enabled && as.emit.line_code_count > first)
+        if (int n = m6801_cycles(as.emit.line_code[static_cast<std::size_t>(first)])) as.stmt.line_cycles = n;
 }
 
 }  // namespace m6800

@@ -65,15 +65,18 @@ TEST(OptionsProgram, OptKeywordsFromTheCommandLine) {
     EXPECT_EQ(quiet.listed_line_numbers(), (std::vector<int>{2, 3, 4}));
 }
 
-// An unknown keyword or a missing list is reported on standard error; the list is not used.
+// An unknown keyword or a missing list is reported on standard error; the list is not used and
+// the run counts as failed.
 TEST(OptionsProgram, BadOptListsAreRefused) {
     Assembly bad = assemble("START\n FDB 2+3*4\n END\n", {"--opt", "ltr,bogus"});
-    EXPECT_NE(bad.run.err.find(": illegal OPT keywords -- ltr,bogus\n"), std::string::npos) << bad.run.err;
+    EXPECT_NE(bad.run.err.find("vork6809: unknown OPT keyword in the list -- ltr,bogus\n"), std::string::npos)
+        << bad.run.err;
     EXPECT_EQ(bad.bytes_at(0), "00 0E");
     EXPECT_EQ(bad.error_texts(), "Opcode REQUIRED;");
+    EXPECT_EQ(bad.run.status, 1);
     // Like -o, --opt takes the next argument whatever it is; only at the end is it missing.
     RunResult missing = run_assembler_in_memory(m6809_backend, {"--opt"}, {}, "vork6809");
-    EXPECT_NE(missing.err.find("vork6809: option requires an argument -- opt\n"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("vork6809: option requires an argument '--opt'\n"), std::string::npos) << missing.err;
 }
 
 TEST(OptionsProgram, NolistHidesLinesButNotFaultyOnes) {

@@ -167,12 +167,12 @@ TEST(M6800Encoder, The6801AdditionsOnlyAfterOptZ01) {
         {
             {"LDD #1", "CC 00 01", 3, "", nullptr},
             {"LDD $40", "DC 40", 4, "", nullptr},
-            {"LDD 5,X", "EC 05", 6, "", nullptr},
+            {"LDD 5,X", "EC 05", 5, "", nullptr},
             {"LDD $1234", "FC 12 34", 5, "", nullptr},
             {"STD $40", "DD 40", 4, "", nullptr},
             {"STD #1", "DD 01", 4, "Immediate Addressing Illegal;", nullptr},
             {"ADDD #$1234", "C3 12 34", 4, "", nullptr},
-            {"ADDD 5,X", "E3 05", 7, "", nullptr},
+            {"ADDD 5,X", "E3 05", 6, "", nullptr},
             {"SUBD $40", "93 40", 5, "", nullptr},
             {"MUL", "3D", 10, "", nullptr},
             {"ABX", "3A", 3, "", nullptr},
@@ -204,8 +204,9 @@ TEST(M6800Encoder, ForcedForms) {
         {"JSR >$10", "BD 00 10", 9, "", nullptr},
         {"JSR <$10", "BD 00 10", 9, "Forced addressing mode not available;", nullptr},
     });
-    check_cases({{"JSR $10", "9D 10", 8, "", nullptr}, {"JSR <$10", "9D 10", 8, "", nullptr},
-                 {"JSR >$10", "BD 00 10", 9, "", nullptr}, {"LDD <$40", "DC 40", 4, "", nullptr}},
+    // After OPT z01, with the 6801's cycle figures.
+    check_cases({{"JSR $10", "9D 10", 5, "", nullptr}, {"JSR <$10", "9D 10", 5, "", nullptr},
+                 {"JSR >$10", "BD 00 10", 6, "", nullptr}, {"LDD <$40", "DC 40", 4, "", nullptr}},
                 true);
 }
 
