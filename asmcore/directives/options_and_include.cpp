@@ -155,7 +155,7 @@ bool opt_list_is_valid(Assembler& as, const char* text) {
     return well_formed && *end == '\0';
 }
 
-void apply_command_line_opt(Assembler& as) {
+void begin_pass_options(Assembler& as) {
     OptionState& o = as.opt;
     o.left_to_right = false;
     o.label_only_lines = false;

@@ -127,7 +127,7 @@ void initialise(Assembler& as) {
 
 // Reads every source file once, in command-line order.
 void run_pass(Assembler& as) {
-    apply_command_line_opt(as);
+    begin_pass_options(as);
     as.input.end_seen = false;
     as.input.line_number = 0;
     apply_definitions(as);
