@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,7 +34,8 @@ constexpr std::string_view PROLOGUE =
     "VTAB     RMB     16              work table\n"
     "\n";
 
-// One routine. @ stands for the routine's label (R and six digits), ^ for the next routine's.
+// The routines, in parts: @ stands for the routine's label (R and six digits), ^ for the next
+// routine's. Every routine ends with its data table.
 constexpr std::string_view ROUTINE_6809 =
     "* @: sums a table, counts the bytes and calls the next routine\n"
     "@        LDX     #@D             the table of this routine\n"
@@ -69,13 +71,16 @@ constexpr std::string_view ROUTINE_6809 =
     "         CMPX    #^              forward reference\n"
     "         BEQ     @E\n"
     "         JSR     ^               call the next routine\n"
-    "@E       RTS\n"
+    "@E       RTS\n";
+
+constexpr std::string_view DATA_TABLE =
     "\n"
     "@D       FCB     1,2,3,4,5,6,$7F,$FF\n"
     "         FDB     @,^,@D+COUNT\n"
     "         FCC     /table/\n";
 
-constexpr std::string_view ROUTINE_6800 =
+// The 6800 and the 68HC11 share the loop at the head and the output at the tail.
+constexpr std::string_view HEAD_68XX =
     "* @: sums a table, counts the bytes and calls the next routine\n"
     "@        LDX     #@D             the table of this routine\n"
     "         LDAB    #COUNT\n"
@@ -86,7 +91,9 @@ constexpr std::string_view ROUTINE_6800 =
     "         STAA    VSUM\n"
     "         INX\n"
     "         DECB\n"
-    "         BNE     @A              loop over the table\n"
+    "         BNE     @A              loop over the table\n";
+
+constexpr std::string_view MIDDLE_6800 =
     "         LDAA    VCOUNT+1\n"
     "         ADDA    #COUNT\n"
     "         STAA    VCOUNT+1\n"
@@ -102,34 +109,9 @@ constexpr std::string_view ROUTINE_6800 =
     "         ANDA    #$0F\n"
     "         STAA    3,X\n"
     "@B       PSHA\n"
-    "         TAB\n"
-    "         LDAA    ACIACS\n"
-    "         BITA    #TDRE\n"
-    "         BEQ     @C\n"
-    "         LDAA    VBUF\n"
-    "         STAA    ACIADA\n"
-    "@C       PULA\n"
-    "         CPX     #^              forward reference\n"
-    "         BEQ     @E\n"
-    "         JSR     ^               call the next routine\n"
-    "@E       RTS\n"
-    "\n"
-    "@D       FCB     1,2,3,4,5,6,$7F,$FF\n"
-    "         FDB     @,^,@D+COUNT\n"
-    "         FCC     /table/\n";
+    "         TAB\n";
 
-constexpr std::string_view ROUTINE_68HC11 =
-    "* @: sums a table, counts the bytes and calls the next routine\n"
-    "@        LDX     #@D             the table of this routine\n"
-    "         LDAB    #COUNT\n"
-    "         CLR     VSUM\n"
-    "@A       LDAA    0,X             next byte\n"
-    "         STAA    VBUF\n"
-    "         ADDA    VSUM\n"
-    "         STAA    VSUM\n"
-    "         INX\n"
-    "         DECB\n"
-    "         BNE     @A              loop over the table\n"
+constexpr std::string_view MIDDLE_68HC11 =
     "         LDD     VCOUNT\n"
     "         ADDD    #COUNT\n"
     "         STD     VCOUNT\n"
@@ -144,7 +126,9 @@ constexpr std::string_view ROUTINE_68HC11 =
     "         ANDA    #$0F\n"
     "         STAA    3,Y\n"
     "@B       PSHA\n"
-    "         XGDX\n"
+    "         XGDX\n";
+
+constexpr std::string_view TAIL_68XX =
     "         LDAA    ACIACS\n"
     "         BITA    #TDRE\n"
     "         BEQ     @C\n"
@@ -154,11 +138,7 @@ constexpr std::string_view ROUTINE_68HC11 =
     "         CPX     #^              forward reference\n"
     "         BEQ     @E\n"
     "         JSR     ^               call the next routine\n"
-    "@E       RTS\n"
-    "\n"
-    "@D       FCB     1,2,3,4,5,6,$7F,$FF\n"
-    "         FDB     @,^,@D+COUNT\n"
-    "         FCC     /table/\n";
+    "@E       RTS\n";
 
 // The same prologue and 68HC11 routine in the spelling of the GNU assembler, for measuring it
 // side by side on the same program: labels end in a colon, comments start with ';', a
@@ -227,7 +207,7 @@ constexpr long ROUTINES_PER_ORG = 256;
 // What one CPU's program is made of; an empty org line means one section throughout.
 struct Dialect {
     std::string_view prologue;
-    std::string_view routine;
+    std::vector<std::string_view> routine;  // its parts, in order
     std::string_view org_line;
     std::string_view last_line;
     std::string_view filler;
@@ -237,10 +217,10 @@ struct Dialect {
 constexpr std::string_view ORG_LINE = "         ORG     $1000\n";
 
 Dialect dialect_for(std::string_view cpu) {
-    if (cpu == "6809") return {PROLOGUE, ROUTINE_6809, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
-    if (cpu == "6800") return {PROLOGUE, ROUTINE_6800, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
-    if (cpu == "68hc11") return {PROLOGUE, ROUTINE_68HC11, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
-    if (cpu == "68hc11-gas") return {PROLOGUE_GAS, ROUTINE_68HC11_GAS, {}, ":       rts\n", "; end of the generated routines\n", "         .end\n"};
+    if (cpu == "6809") return {PROLOGUE, {ROUTINE_6809, DATA_TABLE}, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
+    if (cpu == "6800") return {PROLOGUE, {HEAD_68XX, MIDDLE_6800, TAIL_68XX, DATA_TABLE}, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
+    if (cpu == "68hc11") return {PROLOGUE, {HEAD_68XX, MIDDLE_68HC11, TAIL_68XX, DATA_TABLE}, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
+    if (cpu == "68hc11-gas") return {PROLOGUE_GAS, {ROUTINE_68HC11_GAS}, {}, ":       rts\n", "; end of the generated routines\n", "         .end\n"};
     return {};
 }
 
@@ -258,14 +238,16 @@ void write_label(std::string& out, long number) {
 
 // The routine text with its own and the next routine's labels put in; the label fields of
 // the template are 8 characters wide, so a 7-character label keeps the columns.
-void write_routine(std::string& out, std::string_view routine, long number) {
-    for (char c : routine) {
-        if (c == '@')
-            write_label(out, number);
-        else if (c == '^')
-            write_label(out, number + 1);
-        else
-            out.push_back(c);
+void write_routine(std::string& out, const std::vector<std::string_view>& routine, long number) {
+    for (std::string_view part : routine) {
+        for (char c : part) {
+            if (c == '@')
+                write_label(out, number);
+            else if (c == '^')
+                write_label(out, number + 1);
+            else
+                out.push_back(c);
+        }
     }
 }
 
@@ -281,7 +263,8 @@ int main(int argc, char** argv) {
     }
     std::string out(dialect.prologue);
     long written = count_lines(dialect.prologue);
-    const long routine_lines = count_lines(dialect.routine);
+    long routine_lines = 0;
+    for (std::string_view part : dialect.routine) routine_lines += count_lines(part);
     long number = 0;
     // Room for the final label and END.
     while (written + routine_lines + 1 <= lines - 2) {

@@ -118,6 +118,24 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& k
     }
 }
 
+// The entry of a name, along the trail in pass 2, else through the index; a name not yet in
+// the table is entered with the given value, flags and line (`entered` tells). The entry is
+// noted on the trail in pass 1.
+SymbolEntry& find_or_enter(Assembler& as, LookupTrail& trail, std::string_view name, int32_t value, uint32_t flags,
+                           int32_t line, bool& entered) {
+    name = significant(name);
+    NameKey key = key_of(name);
+    SymbolEntry* e = retrace(as, trail, key);
+    if (!e) {
+        uint32_t hash = name_hash(key);
+        e = lookup(as.symbols, key, hash);
+        entered = e == nullptr;
+        if (entered) e = &insert_entry(as, name, key, hash, value, flags, line);
+    }
+    record(as, trail, *e);
+    return *e;
+}
+
 }  // namespace
 
 // A statement's label is looked up again right after its definition, so the entry of the
@@ -136,21 +154,10 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         report_error(as, msg::illegal_symbol_name);
         return false;
     }
-    name = significant(name);
-    NameKey key = key_of(name);
-    SymbolEntry* e = retrace(as, as.symbols.definitions, key);
-    if (!e) {
-        uint32_t hash = name_hash(key);
-        e = lookup(as.symbols, key, hash);
-        if (!e) {
-            SymbolEntry& added = insert_entry(as, name, key, hash, value, flags, line);
-            record(as, as.symbols.definitions, added);
-            as.symbols.last_defined = &added;
-            return true;
-        }
-    }
-    record(as, as.symbols.definitions, *e);
+    bool entered = false;
+    SymbolEntry* e = &find_or_enter(as, as.symbols.definitions, name, value, flags, line, entered);
     as.symbols.last_defined = e;
+    if (entered) return true;
     if (as.run.pass == 2) {
         bool refused = (e->flags & SYM_MULTIPLY_DEFINED) ||
                        ((e->flags & SYM_DEFINED_PASS2) && !(e->flags & SYM_REDEFINABLE));
@@ -174,21 +181,10 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
 }
 
 SymbolEntry* reference_symbol(Assembler& as, std::string_view name) {
-    name = significant(name);
-    NameKey key = key_of(name);
-    SymbolEntry* e = retrace(as, as.symbols.references, key);
-    if (!e) {
-        uint32_t hash = name_hash(key);
-        e = lookup(as.symbols, key, hash);
-        if (!e) {
-            e = &insert_entry(as, name, key, hash, 0, 0, 0);
-            record(as, as.symbols.references, *e);
-            return e;
-        }
-    }
-    record(as, as.symbols.references, *e);
-    add_reference(as, *e);
-    return e;
+    bool entered = false;
+    SymbolEntry& e = find_or_enter(as, as.symbols.references, name, 0, 0, 0, entered);
+    if (!entered) add_reference(as, e);
+    return &e;
 }
 
 void add_reference(Assembler& as, SymbolEntry& entry) {
