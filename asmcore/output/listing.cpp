@@ -58,18 +58,16 @@ public:
         pad_to(column);
         append(s, n);
     }
-    void hex(uint32_t v, int min_digits) {
-        char digits[8];
-        append(digits, format_hex(digits, v, min_digits));
-    }
+    // The number formatters write in place, into the slack past the capacity at worst.
+    void hex(uint32_t v, int min_digits) { advance(format_hex(text_ + length_, v, min_digits)); }
     void decimal(int32_t v, int min_digits) {
-        char digits[24];
-        append(digits, format_decimal(digits, v, std::min(min_digits, 12)));
+        advance(format_decimal(text_ + length_, v, std::min(min_digits, MAX_DECIMAL_DIGITS)));
     }
+    // A space and two hexadecimal digits.
     void byte(uint8_t b) {
-        char digits[3] = {' '};
-        put_hex_byte(digits + 1, b);
-        append(digits, 3);
+        text_[length_] = ' ';
+        put_hex_byte(text_ + length_ + 1, b);
+        advance(3);
     }
     // Writes the line cut at the listing width, then ends it.
     void write_line(Assembler& as) const {
@@ -80,7 +78,15 @@ public:
     }
 
 private:
-    char text_[CAPACITY];
+    static constexpr int MAX_DECIMAL_DIGITS = 12;
+    static constexpr std::size_t SLACK = 24;  // the longest number written in place: sign and 12 digits
+    // Takes n characters written at the length; what went past the capacity is dropped.
+    void advance(std::size_t n) {
+        length_ = std::min(length_ + n, CAPACITY);
+        filled_ = std::max(filled_, length_);
+    }
+
+    char text_[CAPACITY + SLACK];
     std::size_t length_ = 0;
     std::size_t filled_ = PREFILLED;
 };
