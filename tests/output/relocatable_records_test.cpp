@@ -280,7 +280,7 @@ TEST(RoDecoder, RejectsBrokenRecords) {
     } cases[] = {
         {"R20802005445535400B4\n", "bad checksum"},
         {"R20902005445535400B5\n", "length byte"},
-        {"R20802005445535400b5\n", "hexadecimal"},
+        {"R20802005445535400b5\n", "hexadecimal digit"},
         {"R907000400000000F4", "no newline"},
         {"R209040400000000860167\nR90202FB\n", "not followed by its tags"},
         {"R2090600000000000000F0\n", "without a code record"},
