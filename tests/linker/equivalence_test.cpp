@@ -145,3 +145,36 @@ INSTANTIATE_TEST_SUITE_P(Cpus, LinkEquivalence, testing::ValuesIn(CPUS),
                          [](const testing::TestParamInfo<CpuProgram>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Many generated modules in a chain: each calls the next one's entry (the last the one before), reads a word of the one
+// before it and keeps a counter in the shared COMM block.
+TEST(LinkEquivalence, ManyGeneratedModulesLinkInOrder) {
+    constexpr int MODULES = 60;
+    Program p;
+    for (int i = 0; i < MODULES; ++i) {
+        std::string me = "M" + std::to_string(i), next = "E" + std::to_string(i + 1 < MODULES ? i + 1 : i - 1),
+                    before = "W" + std::to_string((i + MODULES - 1) % MODULES);
+        SourceModule m{me,
+                       "        XDEF    E" + std::to_string(i) + ",W" + std::to_string(i) + "\n        XREF    " + next +
+                           "," + before + "\n",
+                       {
+                           {4, "E" + std::to_string(i) + "      LDX     " + before + "\n        INC     CNT" +
+                                   "\n        BSR     " + next + "\n        JMP     " + next + "\n        RTS\n"},
+                           {3, "W" + std::to_string(i) + "      FDB     E" + std::to_string(i) + "," + next + "\n"},
+                           {3, "SHARED  COMM    DSCT\nCNT     RMB     1\n", true},
+                       },
+                       ""};
+        p.modules.push_back(m);
+        p.link_order.push_back(me);
+    }
+    p.sections = {{3, 0x0400}, {4, -1}};
+    p.blocks[3] = "CNT     RMB     1\n";
+    Equivalence e = assemble_both_ways("vork6800", p, {"-s", "DSCT=$400"});
+    ASSERT_FALSE(e.whole.empty());
+    ASSERT_EQ(e.linked.status, 0) << e.linked.err;
+    EXPECT_EQ(e.linked.image(), decode_s19(e.whole));
+}
+
+}  // namespace
