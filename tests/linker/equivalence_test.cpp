@@ -74,6 +74,8 @@ const CpuProgram CPUS[] = {
      "        INC     FLAG\n"    // direct page, BSCT of this module
      "        LDX     #TABLE\n"  // word to an external
      "        LEAY    TABLE,PCR\n"
+     "        LDB     #CR\n"     // byte to an external
+     "        LDA     #FLAG\n"   // byte relative to BSCT
      "        STB     ACIA\n"
      "        BSR     SUB\n"
      "        LBSR    PUTC\n"
