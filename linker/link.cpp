@@ -183,6 +183,19 @@ void Linker::collect_blocks() {
 // Sections 1 to 15 in number order: module parts in link order, then the section's blocks. A
 // section without -s follows the end of the nearest lower section with content.
 void Linker::place_sections() {
+    // ASCT stays where the modules put it; the map shows each module's span of it.
+    for (const Linked& l : linked_) {
+        uint64_t low = UINT64_MAX, high = 0;
+        auto span = [&](const Place& p, uint32_t n) {
+            if (p.in_block || p.number != 0) return;
+            low = std::min<uint64_t>(low, p.offset);
+            high = std::max<uint64_t>(high, static_cast<uint64_t>(p.offset) + n);
+        };
+        for (const CodeChunk& c : l.module->chunks) span(c.place, c.count);
+        for (const Reference& r : l.module->references) span(r.place, r.kind.word ? 2 : 1);
+        if (low < high)
+            layout_.parts.push_back(PartLayout{l.module, 0, static_cast<uint32_t>(low), static_cast<uint32_t>(high - low)});
+    }
     uint32_t cursor = 0;
     for (unsigned s = 1; s < SECTION_COUNT; ++s) {
         SectionLayout& sec = layout_.sections[s];
@@ -216,9 +229,10 @@ void Linker::resolve_publics() {
             const ModuleSymbol& s = m.symbols[n];
             Place p;
             p.offset = s.value;
-            if (s.kind == SymbolKind::public_in_block) {
+            if (s.kind == SymbolKind::public_in_block || s.is_block()) {
                 p.in_block = true;
-                p.number = s.block;
+                p.number = s.is_block() ? n : s.block;
+                if (s.is_block()) p.offset = 0;
             } else {
                 p.number = s.section();
             }

@@ -36,11 +36,19 @@ std::string range(uint32_t base, uint32_t size) {
 std::string format_map(const Layout& layout) {
     std::string out;
     line(out, "Sections");
-    line(out, "  %-16s %-5s  %-5s  %-5s", "Section/module", "Base", "End", "Size");
-    for (unsigned s = 1; s < SECTION_COUNT; ++s) {
+    line(out, "  %-16s %-5s  %-5s  %s", "Section/module", "Base", "End", "Size");
+    for (unsigned s = 0; s < SECTION_COUNT; ++s) {
         const SectionLayout& sec = layout.sections[s];
-        if (sec.size == 0) continue;
-        line(out, "  %-16s %s", section_name(s).c_str(), range(sec.base, sec.size).c_str());
+        if (s == 0) {
+            // The absolute section: only the span each module wrote.
+            if (std::none_of(layout.parts.begin(), layout.parts.end(), [](const PartLayout& p) { return p.section == 0; }))
+                continue;
+            line(out, "  %s", section_name(0).c_str());
+        } else if (sec.size == 0) {
+            continue;
+        } else {
+            line(out, "  %-16s %s", section_name(s).c_str(), range(sec.base, sec.size).c_str());
+        }
         for (const PartLayout& p : layout.parts)
             if (p.section == s)
                 line(out, "    %-14s %s  %s", p.module->name.c_str(), range(p.base, p.size).c_str(), p.module->file.c_str());

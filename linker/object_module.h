@@ -68,7 +68,8 @@ struct Module {
     std::array<uint32_t, SECTION_COUNT> section_length{};
     std::vector<ModuleSymbol> symbols;  // indexed by symbol number
     std::vector<uint16_t> block_order;  // block symbol numbers in the order of their records
-    std::vector<uint16_t> publics;      // public symbol numbers in record order
+    std::vector<uint16_t> publics;      // public symbol numbers in record order (blocks among them
+                                        // when XDEF names one)
     std::vector<CodeChunk> chunks;
     std::vector<uint8_t> bytes, tags;
     std::vector<Reference> references;

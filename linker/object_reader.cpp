@@ -188,6 +188,13 @@ void ModuleReader::symbol_record(uint8_t subtype, FieldReader& in) {
     s.flags = in.longword();
     s.name = std::string(in.text());
     if (in.short_read()) return;
+    // XDEF of a block name adds a public record under the block's number: the block's name
+    // is then offered to other modules as its address.
+    if (s.kind == SymbolKind::public_in_section && number < module_.symbols.size() &&
+        module_.symbols[number].is_block() && module_.symbols[number].name == s.name) {
+        module_.publics.push_back(number);
+        return;
+    }
     ModuleSymbol* slot = declare(number);
     if (!slot) return;
     s.line = line_;

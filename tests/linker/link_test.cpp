@@ -35,6 +35,15 @@ TEST(LinkPlacement, SectionsFollowTheLowerSectionWithContent) {
     EXPECT_EQ(r.image(), expected) << r.text("out.s19");
 }
 
+// XDEF of a block name offers the block's address to the other modules.
+TEST(LinkPlacement, APublicBlockNameIsTheBlocksAddress) {
+    LinkResult r = link({"-s", "PSCT=$100", "-o", "out.s19", "a.ro", "b.ro"},
+                        {{"a.ro", "        XDEF BUF\n        PSCT\n        FCB 1\nBUF     COMM PSCT\n        RMB 4\n        END\n"},
+                         {"b.ro", "        XREF BUF\n        PSCT\n        FDB BUF\n        END\n"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.image(), (Image{{0x100, {0x01, 0x01, 0x03}}})) << r.text("out.s19");
+}
+
 TEST(LinkPlacement, BytesRelativeToBsctTakeTheLowByteInItsPage) {
     const char* source = "        XREF 1:CNT\n        BSCT\nV       RMB 1\n        PSCT\n        INC V\n        INC CNT\n        END\n";
     const char* other = "        XDEF CNT\n        BSCT\nCNT     RMB 1\n        END\n";
@@ -164,7 +173,7 @@ TEST(LinkOutputs, MapListsSectionsBlocksAndSymbols) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.text("out.map"),
               "Sections\n"
-              "  Section/module   Base   End    Size \n"
+              "  Section/module   Base   End    Size\n"
               "  PSCT             $1000  $1007  $0008\n"
               "    ALPHA          $1000  $1001  $0002  a.ro\n"
               "    BETA           $1002  $1003  $0002  b.ro\n"

@@ -55,3 +55,21 @@ TEST(VorklinkProgram, HelpVersionAndUsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's first command ends in examples/assemble.sh, which links examples/linked.
+TEST(VorklinkProgram, TheLinkedExampleLinks) {
+    std::string dir = make_temp_directory("linked-example");
+    ProcessResult r = run_process("bash '" + std::string(VORK_SOURCE_DIR) + "/examples/assemble.sh' '" +
+                                      std::string(VORK_BINARY_DIR) + "'",
+                                  dir);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string linked = std::string(VORK_BINARY_DIR) + "/examples/linked/";
+    std::string image = read_file(linked + "linked.s19");
+    EXPECT_EQ(image.rfind("S1230100", 0), 0u) << image;            // the texts at DSCT's $0100
+    EXPECT_NE(image.find("S105FFFEE0001D\nS903E0001C\n"), std::string::npos) << image;  // vector and start
+    EXPECT_NE(read_file(linked + "linked.map").find("HEXLIB           hexlib.ro (library)"), std::string::npos);
+}
+
+}  // namespace
