@@ -69,7 +69,7 @@ TEST(VorklinkProgram, TheLinkedExampleLinks) {
     std::string image = read_file(linked + "linked.s19");
     EXPECT_EQ(image.rfind("S1230100", 0), 0u) << image;            // the texts at DSCT's $0100
     EXPECT_NE(image.find("S105FFFEE0001D\nS903E0001C\n"), std::string::npos) << image;  // vector and start
-    EXPECT_NE(read_file(linked + "linked.map").find("HEXLIB           hexlib.ro (library)"), std::string::npos);
+    EXPECT_NE(read_file(linked + "linked.map").find("  HEXLIB           " + linked + "hexlib.ro (library)\n"), std::string::npos);
 }
 
 }  // namespace
