@@ -63,7 +63,7 @@ private:
     std::string place_text(const Linked& l, const Place& p) const;
     std::optional<int64_t> external_address(const Linked& l, uint16_t number, bool note_undefined);
     bool byte_fits(int64_t v, bool bsct) const;
-    void put(int64_t address, uint8_t value, int owner, const Linked& writer, const std::string& where);
+    void put(int64_t address, uint8_t value, int owner, const Linked& writer, const Place& site);
     int part_owner(const Linked& l, uint8_t section);
     int block_owner(int block);
 
@@ -292,12 +292,12 @@ int Linker::block_owner(int block) {
     return o;
 }
 
-void Linker::put(int64_t address, uint8_t value, int owner, const Linked& writer, const std::string& where) {
+void Linker::put(int64_t address, uint8_t value, int owner, const Linked& writer, const Place& site) {
     if (address < 0 || address >= MEMORY_SIZE) {
         if (past_end_reported_.size() < owners_.size()) past_end_reported_.resize(owners_.size(), false);
         if (past_end_reported_[static_cast<std::size_t>(owner)]) return;
         past_end_reported_[static_cast<std::size_t>(owner)] = true;
-        diag_.error(writer.module->file, msg::past_end_of_memory, where.c_str(), hex_address(address).c_str());
+        diag_.error(writer.module->file, msg::past_end_of_memory, place_text(writer, site).c_str(), hex_address(address).c_str());
         return;
     }
     MemoryImage& img = layout_.image;
@@ -338,22 +338,23 @@ void Linker::build_image() {
 
 void Linker::place_chunk(const Linked& l, const CodeChunk& c) {
     const Module& m = *l.module;
-    std::string where = place_text(l, c.place);
-    const std::string file = m.file + ":" + std::to_string(c.line);
+    // The texts of messages are only made when there is one to give.
+    auto where = [&] { return place_text(l, c.place); };
+    auto file = [&] { return m.file + ":" + std::to_string(c.line); };
     int owner;
     if (c.place.in_block) {
         int b = l.block_of[c.place.number];
         if (b < 0) return;
         const BlockLayout& block = layout_.blocks[static_cast<std::size_t>(b)];
         if (static_cast<uint64_t>(c.place.offset) + c.count > block.length) {
-            diag_.error(file, msg::past_block_length, where.c_str(),
+            diag_.error(file(), msg::past_block_length, where().c_str(),
                         hex_address(c.place.offset).c_str(), block.name.c_str(), hex_address(block.length).c_str());
             return;
         }
         owner = block_owner(b);
     } else {
         if (c.place.number != 0 && static_cast<uint64_t>(c.place.offset) + c.count > m.section_length[c.place.number]) {
-            diag_.error(file, msg::past_section_length, where.c_str(),
+            diag_.error(file(), msg::past_section_length, where().c_str(),
                         hex_address(c.place.offset).c_str(), section_name(c.place.number).c_str(),
                         hex_address(m.section_length[c.place.number]).c_str());
             return;
@@ -367,13 +368,13 @@ void Linker::place_chunk(const Linked& l, const CodeChunk& c) {
         uint8_t tag = tags[i];
         unsigned s = tag & SECTION_MASK;
         int64_t base = s == 0 ? 0 : l.part_base[s];
-        std::string offset = hex_address(c.place.offset + i);
+        auto offset = [&] { return hex_address(c.place.offset + i); };
         if ((tag & 0xF0) == ro::TAG_WORD_IN_SECTION) {
             int64_t v = base + ((bytes[i] << 8) | bytes[i + 1]);
             if (v < -32768 || v > 0xFFFF)
-                diag_.error(file, msg::word_out_of_range, where.c_str(), offset.c_str(), hex_address(v).c_str());
-            put(address + i, static_cast<uint8_t>(v >> 8), owner, l, where);
-            put(address + i + 1, static_cast<uint8_t>(v), owner, l, where);
+                diag_.error(file(), msg::word_out_of_range, where().c_str(), offset().c_str(), hex_address(v).c_str());
+            put(address + i, static_cast<uint8_t>(v >> 8), owner, l, c.place);
+            put(address + i + 1, static_cast<uint8_t>(v), owner, l, c.place);
             ++i;
             continue;
         }
@@ -381,19 +382,19 @@ void Linker::place_chunk(const Linked& l, const CodeChunk& c) {
         if ((tag & 0xF0) == ro::TAG_BYTE_IN_SECTION) {
             int64_t v = base + bytes[i];
             if (!byte_fits(v, s == BSCT))
-                diag_.error(file, msg::byte_out_of_range, where.c_str(), offset.c_str(), hex_address(v).c_str(),
+                diag_.error(file(), msg::byte_out_of_range, where().c_str(), offset().c_str(), hex_address(v).c_str(),
                             s == BSCT ? ", or in the page of BSCT" : "");
             value = static_cast<uint8_t>(v);
         }
-        put(address + i, value, owner, l, where);
+        put(address + i, value, owner, l, c.place);
     }
 }
 
 void Linker::place_reference(const Linked& l, const Reference& r) {
     const Module& m = *l.module;
-    std::string where = place_text(l, r.place);
-    std::string offset = hex_address(r.place.offset);
-    const std::string file = m.file + ":" + std::to_string(r.line);
+    auto where = [&] { return place_text(l, r.place); };
+    auto offset = [&] { return hex_address(r.place.offset); };
+    auto file = [&] { return m.file + ":" + std::to_string(r.line); };
     int owner;
     if (r.place.in_block) {
         int b = l.block_of[r.place.number];
@@ -405,7 +406,6 @@ void Linker::place_reference(const Linked& l, const Reference& r) {
     const int64_t address = field_address(l, r.place);
     int64_t value;
     bool bsct = false;
-    std::string target_name = m.symbols[r.symbol].name;
     if (r.kind.target == ro::RefTarget::block) {
         int b = l.block_of[r.symbol];
         if (b < 0) return;
@@ -420,8 +420,8 @@ void Linker::place_reference(const Linked& l, const Reference& r) {
         if (r.kind.target == ro::RefTarget::branch) {
             value -= address + (r.kind.word ? 2 : 1);
             if (!r.kind.word && (value < -128 || value > 127)) {
-                diag_.error(file, msg::branch_out_of_range, where.c_str(), offset.c_str(),
-                            static_cast<long long>(value), target_name.c_str());
+                diag_.error(file(), msg::branch_out_of_range, where().c_str(), offset().c_str(),
+                            static_cast<long long>(value), m.symbols[r.symbol].name.c_str());
                 return;
             }
             bsct = false;
@@ -430,15 +430,15 @@ void Linker::place_reference(const Linked& l, const Reference& r) {
     bool branch = r.kind.target == ro::RefTarget::branch;
     if (r.kind.word) {
         if (!branch && (value < -32768 || value > 0xFFFF))
-            diag_.error(file, msg::word_out_of_range, where.c_str(), offset.c_str(), hex_address(value).c_str());
-        put(address, static_cast<uint8_t>(value >> 8), owner, l, where);
-        put(address + 1, static_cast<uint8_t>(value), owner, l, where);
+            diag_.error(file(), msg::word_out_of_range, where().c_str(), offset().c_str(), hex_address(value).c_str());
+        put(address, static_cast<uint8_t>(value >> 8), owner, l, r.place);
+        put(address + 1, static_cast<uint8_t>(value), owner, l, r.place);
         return;
     }
     if (!branch && !byte_fits(value, bsct))
-        diag_.error(file, msg::byte_out_of_range, where.c_str(), offset.c_str(), hex_address(value).c_str(),
+        diag_.error(file(), msg::byte_out_of_range, where().c_str(), offset().c_str(), hex_address(value).c_str(),
                     bsct ? ", or in the page of BSCT" : "");
-    put(address, static_cast<uint8_t>(value), owner, l, where);
+    put(address, static_cast<uint8_t>(value), owner, l, r.place);
 }
 
 void Linker::report_undefined() {
