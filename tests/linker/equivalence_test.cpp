@@ -128,6 +128,8 @@ const CpuProgram CPUS[] = {
      "PUTC    BSR     HEXOUT\n        STAA    $C001\n        RTS\n"},
 };
 
+void PrintTo(const CpuProgram& cpu, std::ostream* os) { *os << cpu.program; }
+
 class LinkEquivalence : public testing::TestWithParam<CpuProgram> {};
 
 TEST_P(LinkEquivalence, ModulesLinkToTheImageOfTheWholeProgram) {
