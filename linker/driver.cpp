@@ -49,25 +49,6 @@ struct Options {
     bool help = false, version = false;
 };
 
-// $hex, 0xhex or decimal, at most `limit`.
-std::optional<uint32_t> parse_number(const std::string& s, uint32_t limit) {
-    const char* text = s.c_str();
-    int base = 10;
-    if (text[0] == '$') {
-        text += 1;
-        base = 16;
-    } else if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text += 2;
-        base = 16;
-    }
-    if (*text == '\0' || *text == '-' || *text == '+') return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long v = std::strtoul(text, &end, base);
-    if (errno != 0 || *end != '\0' || v > limit) return std::nullopt;
-    return static_cast<uint32_t>(v);
-}
-
 std::optional<unsigned> parse_section(const std::string& s) {
     static const char* const names[] = {"BSCT", "CSCT", "DSCT", "PSCT"};
     for (unsigned i = 0; i < 4; ++i)

@@ -3,6 +3,8 @@
 #include "linker/link.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -494,25 +496,32 @@ void Linker::choose_start() {
         layout_.start = it->second.address;
         return;
     }
-    char* end = nullptr;
-    const char* text = e.c_str();
-    int base = 10;
-    if (text[0] == '$') {
-        ++text;
-        base = 16;
-    } else if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text += 2;
-        base = 16;
-    }
-    unsigned long v = std::strtoul(text, &end, base);
-    if (*text != '\0' && *end == '\0' && v < MEMORY_SIZE) {
-        layout_.start = static_cast<uint32_t>(v);
+    if (std::optional<uint32_t> address = parse_number(e, MEMORY_SIZE - 1)) {
+        layout_.start = *address;
         return;
     }
     diag_.error("vorklink", msg::entry_undefined, e.c_str());
 }
 
 }  // namespace
+
+std::optional<uint32_t> parse_number(const std::string& s, uint32_t limit) {
+    const char* text = s.c_str();
+    int base = 10;
+    if (text[0] == '$') {
+        text += 1;
+        base = 16;
+    } else if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text += 2;
+        base = 16;
+    }
+    if (*text == '\0' || *text == '-' || *text == '+') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long v = std::strtoul(text, &end, base);
+    if (errno != 0 || *end != '\0' || v > limit) return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
 
 std::string section_name(unsigned s) {
     static const char* const names[] = {"ASCT", "BSCT", "CSCT", "DSCT", "PSCT"};

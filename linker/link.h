@@ -68,6 +68,9 @@ struct Layout {
 // goes to diag; returns false when there was any.
 bool link_modules(const std::vector<Module>& modules, const LinkOptions& options, Layout& layout, Diagnostics& diag);
 
+// An address or number as the command line writes it: $hex, 0xhex or decimal, at most `limit`.
+std::optional<uint32_t> parse_number(const std::string& text, uint32_t limit);
+
 // The name of section s as the assemblers spell it: ASCT, BSCT, CSCT, DSCT, PSCT or "section n".
 std::string section_name(unsigned s);
 

@@ -79,7 +79,7 @@ struct Module {
         return number < symbols.size() && symbols[number].kind != SymbolKind::none ? &symbols[number] : nullptr;
     }
     // "NAME (file)" for messages.
-    std::string label() const { return name + " (" + file + ")"; }
+    std::string label() const { return (name.empty() ? std::string("(unnamed)") : name) + " (" + file + ")"; }
 };
 
 // Reads every module of `text`, appending them to `modules`; faults go to `diag` as

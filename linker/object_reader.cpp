@@ -82,7 +82,7 @@ bool ModuleReader::read(std::string_view text, std::vector<Module>& modules) {
         if (r.letter == '9') finish_module(modules);
     }
     if (in_module_) {
-        diag_.error(where(line_), msg::no_end_record, module_.name.empty() ? "(unnamed)" : module_.name.c_str());
+        diag_.error(where(line_), msg::no_end_record, module_.label().c_str());
         file_bad_ = true;
     } else if (!any) {
         diag_.error(file_, msg::empty_file);

@@ -121,6 +121,20 @@ TEST(LinkErrors, SectionsOverlappingOrPastTheEndOfMemory) {
     EXPECT_NE(r.err.find("section PSCT ($FFFF, $0002 bytes) goes past $FFFF"), std::string::npos) << r.err;
 }
 
+// Records that place bytes where no byte may go: past $FFFF in ASCT, past the length the
+// header gives their section.
+TEST(LinkErrors, BytesPastTheEndOfMemoryOrOfTheirSection) {
+    LinkResult r = link_in_memory({"-s", "PSCT=$100", "e.ro", "f.ro"},
+                                  {{"e.ro", "R20904000000FFFF0001F3\nR20906000000FFFF0000F2\nR90202FB\n"},
+                                   {"f.ro", "R20803000400000001EF\nR20804040000000101ED\nR20806000000000100F0\nR90202FB\n"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("e.ro: error: module (unnamed) (e.ro), ASCT: byte at $10000 lies past $FFFF"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("f.ro:2: error: module (unnamed) (f.ro), PSCT: code at offset $0001 lies past the end of section PSCT "
+                         "(length $0001)"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(LinkErrors, BlocksThatDisagree) {
     struct Case {
         const char* a;

@@ -180,7 +180,7 @@ TEST(ObjectReader, ReportsMalformedInputWithFileAndLine) {
          "m.ro:2: error: record 03/00 shorter than its fields"},
         {"long fields", name + line('2', {0x06, 0x02, 0x04, 0, 0, 0, 0, 0, 0, 0, 0}) + "R90202FB\n",
          "m.ro:2: error: record 06/02 longer than its fields"},
-        {"no end record", name + ext, "m.ro:2: error: module M has no end record (R9)"},
+        {"no end record", name + ext, "m.ro:2: error: module M (m.ro) has no end record (R9)"},
         {"undeclared symbol", name + line('2', {0x06, 0x01, 0x04, 0, 0, 0, 0, 0, 0, 0x00, 0x07}) + "R90202FB\n",
          "m.ro:2: error: symbol number 7 was not declared in the header"},
         {"block ref to an external", name + ext + line('2', {0x06, 0x03, 0x04, 0, 0, 0, 0, 0, 0, 0x00, 0x00}) + "R90202FB\n",
