@@ -26,7 +26,8 @@ Program program_for(const std::string& main_code, const std::string& util_code, 
                            "TABLEB  UNCOMM  PSCT\n"
                            "TBL     FCB     1,2,3,4\n"
                            "        FDB     SUB,LOCAL,TBL\n"
-                           "        FCB     CR\n",
+                           "        FCB     CR\n"
+                           "        BSR     SUB\n",
                            true},
                           {0, "        ORG     $FFFE\n        FDB     START\n"},
                       },
@@ -53,7 +54,7 @@ Program program_for(const std::string& main_code, const std::string& util_code, 
     p.link_order = {"MAIN", "UTIL", "LIBA", "LIBB"};
     p.sections = {{1, 0x40}, {3, 0x2000}, {4, 0x1000}, {5, -1}};
     p.blocks[3] = "SHA     RMB     2\nSHB     RMB     2\nSHC     RMB     4\n";
-    p.blocks[4] = "TBL     FCB     1,2,3,4\n        FDB     SUB,LOCAL,TBL\n        FCB     CR\n";
+    p.blocks[4] = "TBL     FCB     1,2,3,4\n        FDB     SUB,LOCAL,TBL\n        FCB     CR\n        BSR     SUB\n";
     p.prelude = "CR      EQU     13\nACIA    EQU     $C000\n";
     p.end = "END     START";
     return p;
