@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "linker/messages.h"
@@ -63,7 +64,8 @@ private:
 
     int64_t field_address(const Linked& l, const Place& p) const;
     std::string place_text(const Linked& l, const Place& p) const;
-    std::optional<int64_t> external_address(const Linked& l, uint16_t number, bool note_undefined);
+    // The address of an external symbol; an undefined one is noted with the module.
+    std::optional<int64_t> external_address(const Linked& l, uint16_t number);
     bool byte_fits(int64_t v, bool bsct) const;
     void put(int64_t address, uint8_t value, int owner, const Linked& writer, const Place& site);
     int part_owner(const Linked& l, uint8_t section);
@@ -77,7 +79,6 @@ private:
     std::vector<Linked> linked_;
     std::unordered_map<std::string, Definition> publics_;
     std::unordered_map<std::string, int> block_index_;
-    std::vector<const Module*> block_first_;
     // Undefined names with the modules that refer to them, in order of first reference.
     std::vector<std::pair<std::string, std::vector<const Module*>>> undefined_;
     std::unordered_map<std::string, std::size_t> undefined_index_;
@@ -88,6 +89,7 @@ private:
     std::vector<int32_t> owner_of_;  // per address: index into owners_, -1 when not written
     std::map<std::pair<int, int>, std::pair<uint32_t, uint32_t>> overlaps_;
     std::vector<bool> past_end_reported_;  // per owner: one message for its bytes past $FFFF
+    std::set<std::pair<int, const Linked*>> block_conflicts_;  // (block, module) reported once
 };
 
 bool Linker::run() {
@@ -260,16 +262,14 @@ std::string Linker::place_text(const Linked& l, const Place& p) const {
     return where + section_name(p.number);
 }
 
-std::optional<int64_t> Linker::external_address(const Linked& l, uint16_t number, bool note_undefined) {
+std::optional<int64_t> Linker::external_address(const Linked& l, uint16_t number) {
     const ModuleSymbol& s = l.module->symbols[number];
     auto it = publics_.find(s.name);
     if (it != publics_.end()) return it->second.address;
-    if (note_undefined) {
-        auto [at, fresh] = undefined_index_.try_emplace(s.name, undefined_.size());
-        if (fresh) undefined_.push_back({s.name, {}});
-        std::vector<const Module*>& users = undefined_[at->second].second;
-        if (std::find(users.begin(), users.end(), l.module) == users.end()) users.push_back(l.module);
-    }
+    auto [at, fresh] = undefined_index_.try_emplace(s.name, undefined_.size());
+    if (fresh) undefined_.push_back({s.name, {}});
+    std::vector<const Module*>& users = undefined_[at->second].second;
+    if (std::find(users.begin(), users.end(), l.module) == users.end()) users.push_back(l.module);
     return std::nullopt;
 }
 
@@ -312,9 +312,10 @@ void Linker::put(int64_t address, uint8_t value, int owner, const Linked& writer
         return;
     }
     if (current == owner && owners_[static_cast<std::size_t>(owner)].block) {
-        // Initial data of an UNCOMM block from several modules: equal bytes agree.
+        // Initial data of an UNCOMM block from several modules: equal bytes agree. A module
+        // that differs is reported at its first differing byte.
         Owner& o = owners_[static_cast<std::size_t>(owner)];
-        if (img.bytes[a] != value) {
+        if (img.bytes[a] != value && block_conflicts_.insert({o.number, &writer}).second) {
             const BlockLayout& b = layout_.blocks[static_cast<std::size_t>(o.number)];
             diag_.error(writer.module->file, msg::block_data_differs, b.name.c_str(), o.linked->module->label().c_str(),
                         writer.module->label().c_str(), hex_address(static_cast<int64_t>(a) - b.base).c_str());
@@ -415,7 +416,7 @@ void Linker::place_reference(const Linked& l, const Reference& r) {
         value = static_cast<int64_t>(block.base) + r.addend;
         bsct = block.section == BSCT;
     } else {
-        std::optional<int64_t> target = external_address(l, r.symbol, true);
+        std::optional<int64_t> target = external_address(l, r.symbol);
         if (!target) return;
         value = *target + sign_extend(r.addend, r.kind.word);
         bsct = m.symbols[r.symbol].section() == BSCT;
