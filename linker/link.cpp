@@ -69,6 +69,9 @@ private:
     bool byte_fits(int64_t v, bool bsct) const;
     void put(int64_t address, uint8_t value, int owner, const Linked& writer, const Place& site);
     int part_owner(const Linked& l, uint8_t section);
+    // The owner of `size` bytes at p, or -1 (reported) when they lie past the end of the
+    // module's part of the section or past the end of the block.
+    int owner_for(const Linked& l, const Place& p, uint32_t size, int line);
     int block_owner(int block);
 
     const std::vector<Module>& all_;
@@ -339,31 +342,36 @@ void Linker::build_image() {
     }
 }
 
+int Linker::owner_for(const Linked& l, const Place& p, uint32_t size, int line) {
+    const Module& m = *l.module;
+    const uint64_t end = static_cast<uint64_t>(p.offset) + size;
+    auto file = [&] { return m.file + ":" + std::to_string(line); };
+    if (p.in_block) {
+        int b = l.block_of[p.number];
+        if (b < 0) return -1;
+        const BlockLayout& block = layout_.blocks[static_cast<std::size_t>(b)];
+        if (end > block.length) {
+            diag_.error(file(), msg::past_block_length, place_text(l, p).c_str(), hex_address(p.offset).c_str(),
+                        block.name.c_str(), hex_address(block.length).c_str());
+            return -1;
+        }
+        return block_owner(b);
+    }
+    if (p.number != 0 && end > m.section_length[p.number]) {
+        diag_.error(file(), msg::past_section_length, place_text(l, p).c_str(), hex_address(p.offset).c_str(),
+                    section_name(p.number).c_str(), hex_address(m.section_length[p.number]).c_str());
+        return -1;
+    }
+    return part_owner(l, static_cast<uint8_t>(p.number));
+}
+
 void Linker::place_chunk(const Linked& l, const CodeChunk& c) {
     const Module& m = *l.module;
     // The texts of messages are only made when there is one to give.
     auto where = [&] { return place_text(l, c.place); };
     auto file = [&] { return m.file + ":" + std::to_string(c.line); };
-    int owner;
-    if (c.place.in_block) {
-        int b = l.block_of[c.place.number];
-        if (b < 0) return;
-        const BlockLayout& block = layout_.blocks[static_cast<std::size_t>(b)];
-        if (static_cast<uint64_t>(c.place.offset) + c.count > block.length) {
-            diag_.error(file(), msg::past_block_length, where().c_str(),
-                        hex_address(c.place.offset).c_str(), block.name.c_str(), hex_address(block.length).c_str());
-            return;
-        }
-        owner = block_owner(b);
-    } else {
-        if (c.place.number != 0 && static_cast<uint64_t>(c.place.offset) + c.count > m.section_length[c.place.number]) {
-            diag_.error(file(), msg::past_section_length, where().c_str(),
-                        hex_address(c.place.offset).c_str(), section_name(c.place.number).c_str(),
-                        hex_address(m.section_length[c.place.number]).c_str());
-            return;
-        }
-        owner = part_owner(l, static_cast<uint8_t>(c.place.number));
-    }
+    const int owner = owner_for(l, c.place, c.count, c.line);
+    if (owner < 0) return;
     const int64_t address = field_address(l, c.place);
     const uint8_t* bytes = m.bytes.data() + c.first;
     const uint8_t* tags = m.tags.data() + c.first;
@@ -398,14 +406,8 @@ void Linker::place_reference(const Linked& l, const Reference& r) {
     auto where = [&] { return place_text(l, r.place); };
     auto offset = [&] { return hex_address(r.place.offset); };
     auto file = [&] { return m.file + ":" + std::to_string(r.line); };
-    int owner;
-    if (r.place.in_block) {
-        int b = l.block_of[r.place.number];
-        if (b < 0) return;
-        owner = block_owner(b);
-    } else {
-        owner = part_owner(l, static_cast<uint8_t>(r.place.number));
-    }
+    const int owner = owner_for(l, r.place, r.kind.word ? 2 : 1, r.line);
+    if (owner < 0) return;
     const int64_t address = field_address(l, r.place);
     int64_t value;
     bool bsct = false;

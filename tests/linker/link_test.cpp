@@ -129,7 +129,7 @@ TEST(LinkErrors, BytesPastTheEndOfMemoryOrOfTheirSection) {
                                    {"f.ro", "R20803000400000001EF\nR20804040000000101ED\nR20806000000000100F0\nR90202FB\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("e.ro: error: module (unnamed) (e.ro), ASCT: byte at $10000 lies past $FFFF"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("f.ro:2: error: module (unnamed) (f.ro), PSCT: code at offset $0001 lies past the end of section PSCT "
+    EXPECT_NE(r.err.find("f.ro:2: error: module (unnamed) (f.ro), PSCT: bytes at offset $0001 lie past the end of section PSCT "
                          "(length $0001)"),
               std::string::npos)
         << r.err;
