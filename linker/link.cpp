@@ -227,6 +227,21 @@ void Linker::place_sections() {
                         hex_address(sec.size).c_str());
         cursor = static_cast<uint32_t>(std::min<uint64_t>(at, UINT32_MAX));
     }
+    // Sections placed by -s may overlap even where neither writes a byte (storage from RMB).
+    for (unsigned a = 1; a < SECTION_COUNT; ++a) {
+        const SectionLayout& x = layout_.sections[a];
+        if (x.size == 0) continue;
+        for (unsigned b = a + 1; b < SECTION_COUNT; ++b) {
+            const SectionLayout& y = layout_.sections[b];
+            if (y.size == 0) continue;
+            if (static_cast<uint64_t>(x.base) + x.size <= y.base || static_cast<uint64_t>(y.base) + y.size <= x.base) continue;
+            auto range = [](const SectionLayout& sec) {
+                return hex_address(sec.base) + "-" + hex_address(static_cast<int64_t>(sec.base) + sec.size - 1);
+            };
+            diag_.error("vorklink", msg::sections_overlap, section_name(a).c_str(), range(x).c_str(),
+                        section_name(b).c_str(), range(y).c_str());
+        }
+    }
 }
 
 void Linker::resolve_publics() {

@@ -33,6 +33,7 @@ inline constexpr const char* block_in_asct = "block %s of %s lies in the absolut
 inline constexpr const char* block_data_differs = "block %s: %s and %s give different bytes at offset %s";
 inline constexpr const char* overlap = "address %s-%s written twice: by %s and by %s";
 inline constexpr const char* past_end_of_memory = "%s: byte at %s lies past $FFFF";
+inline constexpr const char* sections_overlap = "sections %s (%s) and %s (%s) overlap";
 inline constexpr const char* section_past_end = "section %s (%s, %s bytes) goes past $FFFF";
 inline constexpr const char* past_section_length = "%s: bytes at offset %s lie past the end of section %s (length %s)";
 inline constexpr const char* past_block_length = "%s: bytes at offset %s lie past the end of block %s (length %s)";

@@ -116,6 +116,11 @@ TEST(LinkErrors, SectionsOverlappingOrPastTheEndOfMemory) {
     EXPECT_NE(r.err.find("address $1001-$1001 written twice: by module ALPHA (a.ro) PSCT $1000-$1001 and by module ALPHA (a.ro) DSCT $1001-$1001"),
               std::string::npos)
         << r.err;
+    // Storage alone (RMB) overlaps too.
+    r = link({"-s", "BSCT=$80", "-s", "DSCT=$C0", "a.ro"},
+             {{"a.ro", "        BSCT\n        RMB $80\n        DSCT\n        RMB 1\n        END\n"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vorklink: error: sections BSCT ($0080-$00FF) and DSCT ($00C0-$00C0) overlap\n");
     r = link({"-s", "PSCT=$FFFF", "a.ro"}, {{"a.ro", "        PSCT\n        FDB 1\n        END\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("section PSCT ($FFFF, $0002 bytes) goes past $FFFF"), std::string::npos) << r.err;
