@@ -32,6 +32,7 @@ declare -A best_s best_kib
 run_case() {
   local name=$1
   shift
+  rm -f ./*.lst ./*.s19 ./*.o  # outputs of earlier runs: their removal is not timed
   local start=$EPOCHREALTIME
   /usr/bin/time -f "%M" -o time.txt taskset -c "$core" "$@" >out.txt 2>err.txt || true
   local seconds kib
