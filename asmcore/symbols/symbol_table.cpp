@@ -74,9 +74,19 @@ void grow_index(SymbolState& st) {
     }
 }
 
+// The slot of the small table of recently found entries a name goes to (by the hash bits the
+// index does not use first).
+SymbolEntry*& recent_slot(SymbolState& st, uint32_t hash) { return st.recent[hash >> (32 - RECENT_BITS)]; }
+
+// Names come back soon after they were met (a loop label, the variables of a routine), so
+// the recent entries are tried before the index, whose slots are spread over megabytes.
 SymbolEntry* lookup(SymbolState& st, const NameKey& name, uint32_t hash) {
+    SymbolEntry*& recent = recent_slot(st, hash);
+    if (recent && same_name(*recent, name)) return recent;
     if (st.index.empty()) return nullptr;
-    return probe(st, name, hash).entry;
+    SymbolEntry* e = probe(st, name, hash).entry;
+    if (e) recent = e;
+    return e;
 }
 
 // In pass 2, the entry the same lookup found in pass 1 when its name matches; else null.
@@ -112,6 +122,7 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& k
         // reference; in pass 2 the same reference then finds it already recorded.
         if (line == 0) e.references.push_back(as.input.line_number);
         probe(st, key, hash) = SymbolSlot{hash, &e};
+        recent_slot(st, hash) = &e;
         return e;
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);

@@ -2,6 +2,7 @@
 // definition and lookup, references for the cross reference, and the ordered walk.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -78,9 +79,12 @@ struct LookupTrail {
     std::size_t next = 0;  // pass 2: position of the next lookup
 };
 
+constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
+
 struct SymbolState {
     std::deque<SymbolEntry> entries;
     std::vector<SymbolSlot> index;
+    std::array<SymbolEntry*, 1u << RECENT_BITS> recent{};  // by hash, tried before the index
     std::vector<SymbolEntry*> ordered;
     SymbolEntry* narg_symbol = nullptr;
     LookupTrail definitions;  // define_symbol
