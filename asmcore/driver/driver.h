@@ -80,6 +80,8 @@ struct SourceFile {
     std::unique_ptr<char[]> buffer;
     std::size_t pos = 0, len = 0;
     bool at_end = false;
+    bool block_has_tab = false;      // the block in the buffer holds a tab
+    bool block_drops_bytes = false;  // ... a CR or a control-Z
 };
 
 constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;
