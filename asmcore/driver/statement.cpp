@@ -97,12 +97,17 @@ bool split_fields(Assembler& as) {
 }
 
 const OpcodeEntry* find_operation(Assembler& as, const char* word) {
+    // One walk lowers the word and packs its key as pack_word would.
     char lower[STATEMENT_BUFFER_SIZE + 1];
     std::size_t n = 0;
-    for (; word[n] && n < STATEMENT_BUFFER_SIZE; ++n) lower[n] = to_lower(word[n]);
+    uint64_t key = 0;
+    for (; word[n] && n < STATEMENT_BUFFER_SIZE; ++n) {
+        lower[n] = to_lower(word[n]);
+        key = (key << 8) | static_cast<unsigned char>(lower[n]);
+    }
     lower[n] = '\0';
+    if (n > PACKED_WORD_LENGTH) key = 0;
     std::string_view lowered(lower, n);
-    uint64_t key = pack_word(lowered);
 
     RunState& run = as.run;
     if (!run.operation_index_ready) {
