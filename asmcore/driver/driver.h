@@ -137,7 +137,7 @@ struct StatementState {
     char opcode_field[STATEMENT_BUFFER_SIZE + 1] = {};
     char operand_text[STATEMENT_BUFFER_SIZE + 1] = {};
     char operand_word[STATEMENT_BUFFER_SIZE + 1] = {};  // first operand word, lower case
-    const char* after_operand_word = operand_text;
+    const char* operand_word_end = operand_text;  // where that word ends in operand_text
     const char* operand_cursor = operand_text;
     int opcode_column = 0;   // 1 + offset of the operation field in the line; 0 without one
     int operand_column = 0;  // 1 + offset of the operand field in the line; 0 without one

@@ -90,7 +90,7 @@ bool split_fields(Assembler& as) {
     n = 0;
     while (!is_field_end(*q)) st.operand_word[n++] = to_lower(*q++);
     st.operand_word[n] = '\0';
-    st.after_operand_word = skip_blanks(q);
+    st.operand_word_end = q;
 
     if (st.label_field[0] && !st.opcode_field[0] && !as.opt.label_only_lines) report_error(as, msg::opcode_required);
     return true;
