@@ -176,6 +176,20 @@ struct OperationIndex {
     std::array<Slot, SLOTS> slots{};
 };
 
+// Operation words of up to 8 characters met before, as written, each with the table row it
+// named and the setting of the secondary table it was found under. A program uses few
+// mnemonics, so most statements find theirs here without lowering the word and probing the
+// tables. Only rows of the instruction and directive tables are kept.
+struct RecentOperations {
+    static constexpr std::size_t SLOTS = 256;  // a power of two
+    struct Slot {
+        uint64_t word = 0;  // the bytes as written, first byte highest; 0 for an empty slot
+        const OpcodeEntry* row = nullptr;
+        bool secondary_table_enabled = false;
+    };
+    std::array<Slot, SLOTS> slots{};
+};
+
 // Run-wide values of the driver.
 struct RunState {
     int pass = 1;
@@ -187,6 +201,7 @@ struct RunState {
     std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
     bool operation_index_ready = false;
     OperationIndex primary_index, secondary_index, directive_index;
+    RecentOperations recent_operations;
 };
 
 // Thrown by fatal_error; run_assembler turns it into exit status -1.
