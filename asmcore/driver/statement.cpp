@@ -70,8 +70,9 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
 }
 
 // The operation a word names: the instruction tables, the directives and the macros, in the
-// order OPT macro-first sets.
-const OpcodeEntry* look_up_operation(Assembler& as, const char* word) {
+// order OPT macro-first sets. Kept out of line, so that its word buffer does not weigh on the
+// lookups the recent words answer.
+[[gnu::noinline]] const OpcodeEntry* look_up_operation(Assembler& as, const char* word) {
     // One walk lowers the word and packs its key as pack_word would.
     char lower[STATEMENT_BUFFER_SIZE + 1];
     std::size_t n = 0;
