@@ -14,7 +14,7 @@ constexpr int DIRECTIVE_COUNT = 48;
 constexpr int IF_DEPTH_LIMIT = 16;
 constexpr std::size_t MACRO_ARGUMENT_BUFFER = 259;  // all arguments of a call, terminators included
 constexpr int MACRO_ARGUMENT_SLOTS = 37;
-constexpr std::size_t EXPANDED_LINE_LIMIT = 255;
+constexpr std::size_t EXPANDED_LINE_LIMIT = 254;  // as much as the reader takes of a queued line
 // Most bytes one BSZ, ZMB, FILL or counted FCC may produce: sixteen times the address space,
 // so the location counter stays far from the 32-bit limit and one statement stays cheap.
 constexpr int32_t DATA_COUNT_LIMIT = 0x100000;
@@ -55,7 +55,15 @@ struct MacroState {
     // command-line file no INCLUDE opens anything (a file including itself more than once
     // would otherwise be read an exponential number of times).
     bool include_overflow = false;
+    int definition_level = 0;       // macro level whose lines a running definition takes
+    int64_t expanded_lines = 0;     // lines queued by all calls of the run (both passes)
+    std::size_t stored_text = 0;    // characters of every stored body
 };
+
+// A run ends (fatal) when its calls have queued this many lines in all, and when the stored
+// bodies would hold more than this many characters: any macro program ends in seconds.
+constexpr int64_t MACRO_EXPANSION_LIMIT = 10'000'000;
+constexpr std::size_t MACRO_TEXT_LIMIT = std::size_t{64} << 20;
 
 // Runs the handler of a directive row. In the skipping state only the conditionals act.
 void dispatch_directive(Assembler& as, uint16_t handler_number);

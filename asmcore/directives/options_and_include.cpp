@@ -169,6 +169,15 @@ void take_rest_of_operand(Assembler& as, std::string& target) {
     as.stmt.operand_cursor = p + n;
 }
 
+// The object or listing file of the run (a file never reads its own output). Checked in both
+// passes alike, so that both read the same lines.
+bool is_output_file(Assembler& as, const std::string& name) {
+    std::optional<FileId> id = as.env.files->identify(name);
+    if (!id) return false;
+    if (as.env.files->identify(object_path(as)) == id) return true;
+    return as.opt.opt_listing && as.env.files->identify(listing_path(as)) == id;
+}
+
 }  // namespace
 
 void directive_ttl(Assembler& as) { take_rest_of_operand(as, as.listing.title); }
@@ -189,11 +198,16 @@ void directive_include(Assembler& as) {
     }
     try {
         std::string name(p, static_cast<std::size_t>(end - p));
+        if (is_output_file(as, name)) {
+            report_error(as, msg::file_being_written);
+            return;
+        }
         std::unique_ptr<InputFile> file = as.env.files->open_read(name);
         if (!file) {
             report_error(as, msg::file_not_found);
             return;
         }
+        note_input_file(as, name);
         // Beyond the last file level (a file that includes itself, say) nothing more is read.
         if (!enter_include_level(as, name, std::move(file))) {
             report_error(as, msg::include_too_deep);

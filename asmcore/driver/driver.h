@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct Assembler;
 
 constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
 constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
+constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source line before the run ends
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
@@ -106,6 +108,7 @@ struct InputState {
     char source_line[STATEMENT_BUFFER_SIZE + 1] = {};
     std::size_t source_length = 0;
     bool line_was_cut = false;  // the last line read was longer than the statement buffer
+    bool line_has_nul = false;  // the last line read holds a NUL character (which ends it)
     int32_t line_number = 0;
     bool end_seen = false;
 };
@@ -151,6 +154,7 @@ struct RunState {
     char date_text[25] = {};
     std::string program_name;        // argument 0, as typed
     std::vector<std::string> source_files;
+    std::set<FileId> input_files;    // every file read in pass 1: no output may replace one
     bool operation_index_ready = false;
     OperationIndex primary_index, secondary_index, directive_index;
 };
@@ -171,6 +175,8 @@ void format_date_text(const std::tm& t, char (&out)[25]);
 void reset_for_pass(Assembler& as);
 
 // Source input.
+// Notes a file opened for reading in pass 1 (the outputs are checked against them).
+void note_input_file(Assembler& as, const std::string& name);
 int read_source_line(Assembler& as);
 void assemble_file(Assembler& as);
 // Enters a new file level above input_top. False when all file levels are in use.

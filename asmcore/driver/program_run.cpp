@@ -57,6 +57,7 @@ void run_pass(Assembler& as) {
                 out.put('\n');
             continue;
         }
+        note_input_file(as, name);
         SourceFile& level = as.input.stack.input_levels[0];
         level.name = name;
         level.file = std::move(file);

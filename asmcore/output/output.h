@@ -56,9 +56,14 @@ void emit_reloc_word(Assembler& as, uint16_t w);
 // Writes the pending record, if any, and starts the next one at the location counter.
 void flush_code_record(Assembler& as);
 
-// Object files: created (with the listing file) before pass 2, finished after it.
+// Object files: created (with the listing file) before pass 2, finished after it. Both are
+// written under temporary names and take their names only when the run completes.
+std::string object_path(const Assembler& as);
+std::string listing_path(const Assembler& as);
 void open_output_files(Assembler& as);
 void finish_object_file(Assembler& as);
+// Ends the listing file and puts it in place; a write error is fatal.
+void commit_listing_file(Assembler& as);
 void write_srecord(Assembler& as, const CodeRecord& record);  // one S1 line
 void write_s9_record(Assembler& as);                          // the end record with END's address
 
