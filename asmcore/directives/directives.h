@@ -47,6 +47,11 @@ struct ConditionalState {
     bool assembling = true;  // if_mask == 0
 };
 
+// A run ends (fatal) when its calls have queued more than this many lines in all, or when the
+// stored bodies would hold more than this many characters: any macro program ends in seconds.
+constexpr int64_t MACRO_EXPANSION_LIMIT = 10'000'000;
+constexpr std::size_t MACRO_TEXT_LIMIT = std::size_t{64} << 20;
+
 struct MacroState {
     bool defining_macro = false;
     SymbolEntry* capture_target = nullptr;  // macro whose body is being captured (pass 1), or none
@@ -58,12 +63,9 @@ struct MacroState {
     int definition_level = 0;       // macro level whose lines a running definition takes
     int64_t expanded_lines = 0;     // lines queued by all calls of the run (both passes)
     std::size_t stored_text = 0;    // characters of every stored body
+    int64_t expansion_limit = MACRO_EXPANSION_LIMIT;
+    std::size_t text_limit = MACRO_TEXT_LIMIT;
 };
-
-// A run ends (fatal) when its calls have queued this many lines in all, and when the stored
-// bodies would hold more than this many characters: any macro program ends in seconds.
-constexpr int64_t MACRO_EXPANSION_LIMIT = 10'000'000;
-constexpr std::size_t MACRO_TEXT_LIMIT = std::size_t{64} << 20;
 
 // Runs the handler of a directive row. In the skipping state only the conditionals act.
 void dispatch_directive(Assembler& as, uint16_t handler_number);

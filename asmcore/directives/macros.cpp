@@ -263,7 +263,7 @@ void capture_line(Assembler& as) {
     }
     if (as.run.pass != 1 || !m.capture_target) return;
     m.stored_text += as.input.source_length;
-    if (m.stored_text > MACRO_TEXT_LIMIT) fatal_error(as, msg::macro_text_full);
+    if (m.stored_text > m.text_limit) fatal_error(as, msg::macro_text_full);
     try {
         m.capture_target->macro_body.emplace_back(as.input.source_line, as.input.source_length);
     } catch (const std::bad_alloc&) {
@@ -304,7 +304,7 @@ void expand_macro(Assembler& as) {
 
     MacroState& m = as.macros;
     m.expanded_lines += static_cast<int64_t>(macro->macro_body.size());
-    if (m.expanded_lines > MACRO_EXPANSION_LIMIT) fatal_error(as, msg::macro_expansion_limit);
+    if (m.expanded_lines > m.expansion_limit) fatal_error(as, msg::macro_expansion_limit);
     level.clear();
     UniqueLabels labels;
     LineBuilder line;

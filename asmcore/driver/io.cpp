@@ -90,10 +90,15 @@ public:
         if (fd_ >= 0) ::close(fd_);
         if (!temporary_.empty()) ::unlink(temporary_.c_str());
     }
-    bool commit() override {
+    bool finish() override {
+        if (fd_ < 0) return !failed();
         flush();
         if (::close(fd_) != 0) set_failed();
         fd_ = -1;
+        return !failed();
+    }
+    bool commit() override {
+        finish();
         if (!failed() && !temporary_.empty()) {
             if (::rename(temporary_.c_str(), final_.c_str()) != 0) set_failed();
             else temporary_.clear();
@@ -192,8 +197,7 @@ public:
     MemoryFileSink(std::map<std::string, std::string>& files, std::string name, bool failing)
         : files_(files), name_(std::move(name)), failing_(failing) {}
     bool commit() override {
-        flush();
-        if (failed()) return false;
+        if (!finish()) return false;
         files_[name_] = std::move(text_);
         return true;
     }

@@ -30,13 +30,16 @@ public:
     void flush() { flush_buffer(); sync(); }
     // A write to the destination has failed (the bytes are lost).
     bool failed() const { return failed_; }
-    // Ends the output: flushes it and, for a file, closes it and puts it in place under its
-    // name. False when any write, the close or the renaming failed; the file is then removed.
-    // A file sink destroyed without commit is removed, and an earlier file of its name stays.
-    virtual bool commit() {
+    // Ends the output: flushes it and, for a file, closes it. False when any write or the close
+    // failed. Nothing more can be written.
+    virtual bool finish() {
         flush();
         return !failed_;
     }
+    // Finishes the output and, for a file, puts it in place under its name. False when the
+    // finish or the renaming failed. A file sink destroyed without commit is removed, and an
+    // earlier file of its name stays as it was.
+    virtual bool commit() { return finish(); }
 
 protected:
     virtual void write_through(const char* data, std::size_t n) = 0;

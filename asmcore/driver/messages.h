@@ -30,7 +30,7 @@ inline constexpr const char* print_init_read_error = "Print initialization file 
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";
 inline constexpr const char* line_endless = "Line too long - over 65536 characters";
-inline constexpr const char* macro_expansion_limit = "Macro expansion FULL - 10000000 lines";
+inline constexpr const char* macro_expansion_limit = "Macro expansion FULL";
 inline constexpr const char* macro_text_full = "Macro text FULL";
 
 // Symbol table

@@ -61,9 +61,11 @@ void flush_code_record(Assembler& as);
 std::string object_path(const Assembler& as);
 std::string listing_path(const Assembler& as);
 void open_output_files(Assembler& as);
+// Ends the run's outputs: the end record, then both files complete and in place. Any write
+// error is fatal and keeps the earlier files.
 void finish_object_file(Assembler& as);
-// Ends the listing file and puts it in place; a write error is fatal.
-void commit_listing_file(Assembler& as);
+// Ends the listing file (it takes its name in finish_object_file); a write error is fatal.
+void close_listing_file(Assembler& as);
 void write_srecord(Assembler& as, const CodeRecord& record);  // one S1 line
 void write_s9_record(Assembler& as);                          // the end record with END's address
 

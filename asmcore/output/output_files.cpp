@@ -59,18 +59,24 @@ void open_output_files(Assembler& as) {
     as.sections.section_counters.fill(0);
 }
 
-void commit_listing_file(Assembler& as) {
+void close_listing_file(Assembler& as) {
     as.listing.listing_stream = as.env.standard_output;
-    if (as.listing.listing_file && !as.listing.listing_file->commit()) fatal_error(as, msg::listing_write_error);
-    as.listing.listing_file.reset();
+    if (as.listing.listing_file && !as.listing.listing_file->finish()) fatal_error(as, msg::listing_write_error);
 }
 
+// Both files are complete before either takes its name, so a failure keeps both earlier files.
 void finish_object_file(Assembler& as) {
     flush_code_record(as);
     if (as.sections.relocatable_output)
         write_relocatable_end(as);
     else
         write_s9_record(as);
-    if (as.emit.object_file && !as.emit.object_file->commit()) fatal_error(as, msg::object_write_error);
-    as.emit.object_file.reset();
+    std::unique_ptr<OutputSink>& object = as.emit.object_file;
+    std::unique_ptr<OutputSink>& listing = as.listing.listing_file;
+    if (object && !object->finish()) fatal_error(as, msg::object_write_error);
+    close_listing_file(as);
+    if (listing && !listing->commit()) fatal_error(as, msg::listing_write_error);
+    if (object && !object->commit()) fatal_error(as, msg::object_write_error);
+    object.reset();
+    listing.reset();
 }

@@ -26,7 +26,6 @@ TEST(OutputFiles, ObjectNameFollowsTheOutputFormat) {
     open_output_files(g.t.as());
     EXPECT_EQ(g.t->listing.listing_stream, g.t->listing.listing_file.get());
     for (int32_t counter : g.t->sections.section_counters) EXPECT_EQ(counter, 0);
-    commit_listing_file(g.t.as());
     finish_object_file(g.t.as());
     EXPECT_EQ(g.t.files().files.count("prog.ro"), 1u);
     EXPECT_EQ(g.t.files().files.count("prog.s19"), 0u);
