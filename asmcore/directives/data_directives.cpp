@@ -34,6 +34,18 @@ void emit_repeated(Assembler& as, uint8_t b, int32_t count) {
     for (int32_t i = 0; i < count; ++i) emit_byte(as, b);
 }
 
+// count copies of the low byte of `value`, each with its relocation; last_expr is restored. A
+// block name's value is reported on the first copy only.
+void emit_repeated_value(Assembler& as, const ExprValue& value, int32_t count) {
+    const ExprValue last = as.eval.last_expr;
+    as.eval.last_expr = value;
+    for (int32_t i = 0; i < count; ++i) {
+        emit_reloc_byte(as, low_byte(value.value));
+        if (value.flags & BLOCK_NAME_BITS) as.eval.last_expr = ExprValue{.value = value.value};
+    }
+    as.eval.last_expr = last;
+}
+
 }  // namespace
 
 // FCB: a list of byte constants. Each item is emitted right after it is evaluated, so the
@@ -105,11 +117,12 @@ void directive_bsz(Assembler& as) {
     emit_repeated(as, 0, count);
 }
 
-// FILL value,count: count copies of the low byte of value (no truncation warning).
+// FILL value,count: count copies of the low byte of value (no truncation warning), relocated
+// as FCB relocates it.
 void directive_fill(Assembler& as) {
     as.stmt.show_value = true;
     evaluate_expression(as);  // an empty value is 0
-    uint8_t b = low_byte(as.eval.last_expr.value);
+    const ExprValue value = as.eval.last_expr;
     if (take_char(as) != ',') {
         report_error(as, msg::bad_fill);
         return;
@@ -118,5 +131,5 @@ void directive_fill(Assembler& as) {
     evaluate_expression(as);  // an empty count is 0
     int32_t count = as.eval.last_expr.value;
     if (!count_accepted(as, count)) return;
-    emit_repeated(as, b, count);
+    emit_repeated_value(as, value, count);
 }

@@ -65,6 +65,8 @@ inline constexpr const char* reserved_word = "Reserved Word";
 inline constexpr const char* section_out_of_range = "Section number must be 0 to 15";
 inline constexpr const char* block_value_without_block = "Block-relative value outside its block";
 inline constexpr const char* too_many_object_symbols = "Too many external, public and block symbols";
+inline constexpr const char* pc_relative_other_section = "PC-relative reference to another section";
+inline constexpr const char* block_name_as_value = "Block name used as a value";
 
 // Core directives
 inline constexpr const char* equ_requires_label = "EQU requires label";

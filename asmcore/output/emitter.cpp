@@ -31,10 +31,16 @@ void append_byte(Assembler& as, uint8_t b, uint8_t tag) {
 
 enum class Relocation { absolute, reference, section };
 
-Relocation classify(const Assembler& as) {
+// Pass 2. A block name's value (the block's length here) has no relocation that a linker could
+// apply: it is reported and written as it stands.
+Relocation classify(Assembler& as) {
     uint32_t flags = as.eval.last_expr.flags;
-    if (!as.sections.relocatable_output || (flags & (SECTION_MASK | REFERENCE_ATTRIBUTES)) == 0)
+    if (!as.sections.relocatable_output) return Relocation::absolute;
+    if (flags & BLOCK_NAME_BITS) {
+        report_error(as, msg::block_name_as_value);
         return Relocation::absolute;
+    }
+    if ((flags & (SECTION_MASK | REFERENCE_ATTRIBUTES)) == 0) return Relocation::absolute;
     if (flags & REFERENCE_ATTRIBUTES) return Relocation::reference;
     return Relocation::section;
 }

@@ -40,6 +40,10 @@ constexpr uint32_t SYM_REG_DP = 0x4000000;
 constexpr uint32_t SYM_REG_PC = 0x8000000;
 constexpr uint32_t EXPR_PC_RELATIVE = 0x10000000;    // only in expression results: a branch target
 
+// A COMM or UNCOMM block name: its value is the block's length in this module, which no
+// relocation can turn into the linked block's length or address.
+constexpr uint32_t BLOCK_NAME_BITS = SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK;
+
 // Flags of the register names entered by the back-ends, without the register bit.
 constexpr uint32_t RESERVED_DEFINED = SYM_RESERVED | SYM_DEFINED_PASS2 | SYM_DEFINED;  // 0x8C0
 

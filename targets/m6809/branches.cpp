@@ -21,10 +21,5 @@ void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
         emit_byte(as, 0x10);
     }
     emit_byte(as, opcode);
-    if (target.flags & SYM_EXTERNAL) {
-        target.flags |= EXPR_PC_RELATIVE;
-        emit_reloc_word(as, static_cast<uint16_t>(target.value));
-        return;
-    }
-    emit_word(as, static_cast<uint16_t>((static_cast<int64_t>(target.value) - end) & 0xFFFF));
+    emit_pc_relative_word(as, target, end);
 }

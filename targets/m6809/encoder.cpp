@@ -49,7 +49,7 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     ++as.stmt.operand_cursor;  // '#'
     emit_byte(as, opcode);
     evaluate_expression(as);
-    emit_byte(as, low_byte(as.eval.last_expr.value));
+    emit_reloc_byte(as, low_byte(as.eval.last_expr.value));
 }
 
 void encode_immediate_word(Assembler& as, uint8_t opcode) {
@@ -84,7 +84,7 @@ void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
         return;
     }
     emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
-    emit_byte(as, low_byte(value));
+    emit_reloc_byte(as, low_byte(value));
     add_cycles(as, 2);
 }
 

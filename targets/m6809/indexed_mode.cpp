@@ -1,6 +1,7 @@
 // 6809 indexed addressing: the postbyte forms (constant, accumulator, auto-increment and
 // -decrement and program-counter-relative offsets), each optionally indirect, with their cycles.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6809/classes.h"
 
 namespace {
@@ -25,29 +26,15 @@ void step_character(const char*& p) {
 
 bool fits_in_byte(int64_t v) { return v >= -128 && v <= 127; }
 
-// The 16-bit offset of n,PCR. A target in the section being assembled gives a displacement that
-// no relocation may touch; an external target is left to the linker as a PC-relative reference,
-// as for the long branches.
-void emit_pcr_word(Assembler& as, int32_t displacement) {
-    ExprValue& e = as.eval.last_expr;
-    if (e.flags & SYM_EXTERNAL) {
-        e.flags |= EXPR_PC_RELATIVE;
-        emit_reloc_word(as, static_cast<uint16_t>(e.value));
-        return;
-    }
-    const bool in_block = (e.flags & (SYM_IN_COMM | SYM_IN_UNCOMM)) != 0;
-    if (!in_block && (e.flags & SECTION_MASK) == (as.sections.current_section & SECTION_MASK)) {
-        emit_word(as, static_cast<uint16_t>(displacement));
-        return;
-    }
-    emit_reloc_word(as, static_cast<uint16_t>(displacement));
-}
-
-// n,PC takes the offset as written; n,PCR measures it from the end of the instruction.
+// n,PC takes the offset as written; n,PCR measures it from the end of the instruction. An offset
+// written with n,PC that needs a relocation takes the 16-bit form. A PCR target is a displacement
+// within one section (or block); an external one is left to the linker as a PC-relative word
+// reference, whatever its value, so that its form does not depend on where the linker puts it.
 void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed) {
     const int32_t postbyte_address = as.emit.location_counter;
+    ExprValue& target = as.eval.last_expr;
     if (reg == REG_PC) {
-        if (unfixed || !fits_in_byte(value)) {
+        if (unfixed || is_relocatable_value(target) || !fits_in_byte(value)) {
             emit_byte(as, static_cast<uint8_t>(base + 0x0D));
             emit_reloc_word(as, static_cast<uint16_t>(value));
             add_cycles(as, 5);
@@ -58,15 +45,16 @@ void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value,
         add_cycles(as, 1);
         return;
     }
-    const int64_t short_displacement = static_cast<int64_t>(value) - (postbyte_address + 2);
-    if (!unfixed && fits_in_byte(short_displacement)) {
+    const int64_t short_end = static_cast<int64_t>(postbyte_address) + 2;
+    const bool external = (target.flags & SYM_EXTERNAL) != 0;
+    if (!unfixed && !external && fits_in_byte(static_cast<int64_t>(value) - short_end)) {
         emit_byte(as, static_cast<uint8_t>(base + 0x0C));
-        emit_byte(as, static_cast<uint8_t>(short_displacement & 0xFF));
+        emit_branch_displacement(as, target, short_end);
         add_cycles(as, 1);
         return;
     }
     emit_byte(as, static_cast<uint8_t>(base + 0x0D));
-    emit_pcr_word(as, static_cast<int32_t>((static_cast<int64_t>(value) - (postbyte_address + 3)) & 0xFFFF));
+    emit_pc_relative_word(as, target, short_end + 1);
     add_cycles(as, 5);
 }
 
@@ -176,9 +164,12 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         encode_program_counter(as, base, reg, value, unfixed);
         return;
     }
+    // An offset that needs a relocation counts as one not known yet: never zero, and in the 16-bit
+    // form, since the linker writes a whole word, never a sign-extended byte or postbyte bits.
+    const bool offset_unknown = unfixed || is_relocatable_value(as.eval.last_expr);
     if (decrements || increments) {
-        encode_auto_step(as, base, reg, value, unfixed, decrements, increments, indirect);
+        encode_auto_step(as, base, reg, value, offset_unknown, decrements, increments, indirect);
         return;
     }
-    encode_constant_offset(as, base, reg, value, unfixed, indirect);
+    encode_constant_offset(as, base, reg, value, offset_unknown, indirect);
 }

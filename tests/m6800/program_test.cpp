@@ -210,3 +210,46 @@ TEST(M6800Program, ExampleProgramAssemblesCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A branch far into a section to an external is left to the linker, which checks the range; one
+// to another section or an absolute address is refused, in the same length in both passes.
+TEST(M6800Program, BranchTargetsInARelocatableModule) {
+    const RelocatableCase cases[] = {
+        {" BRA EXT", "",
+         "code section 04 at 000000C9: 20\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 00\n"},
+        {" BSR EXT+2", "",
+         "code section 04 at 000000C9: 8D\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 02\n"},
+        {" BEQ EXT-128", "",
+         "code section 04 at 000000C9: 27\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 80\n"},
+        {" BRA *", "", "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+        {" BNE DV", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 26 FE\ntags at 000000C9: 00 00\n"},
+        {" BRA $10", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+    };
+    expect_relocatable_cases(m6800_backend, "vork6800", " XREF EXT\n DSCT\nDV RMB 1\n PSCT\n RMB 201\n", cases);
+}
+
+// Every byte whose value is relative to a section or external carries its relocation.
+TEST(M6800Program, RelocatableBytesInEveryForm) {
+    const RelocatableCase cases[] = {
+        {" LDAA W", "", "code section 04 at 00000000: 96 00\ntags at 00000000: 00 11\n"},
+        {" ADDA #W", "", "code section 04 at 00000000: 8B 00\ntags at 00000000: 00 11\n"},
+        {" CMPB #*", "", "code section 04 at 00000000: C1 00\ntags at 00000000: 00 14\n"},
+        {" LDAA W+1,X", "", "code section 04 at 00000000: A6 01\ntags at 00000000: 00 11\n"},
+        {" LDAA DPEXT", "",
+         "code section 04 at 00000000: 96\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"},
+        {" INC DPEXT,X", "",
+         "code section 04 at 00000000: 6C\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"},
+    };
+    expect_relocatable_cases(m6800_backend, "vork6800", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
+}
+
+}  // namespace

@@ -161,8 +161,7 @@ TEST(M6809Program, ExampleProgramAssemblesCleanly) {
 namespace {
 
 // In a relocatable module: PC-relative operands within the section carry no relocation, those
-// to an external are PC-relative references like the branches; the direct form of the memory
-// rows is relocated, that of the general rows is not.
+// to an external are PC-relative references like the branches; the direct forms are relocated.
 TEST(M6809Program, RelocatableOperands) {
     Assembly a = assemble(
         " XREF EXT\n"
@@ -198,9 +197,9 @@ TEST(M6809Program, RelocatableOperands) {
               "code section 04 at 0000000A: 17\n"
               "tags at 0000000A: 00\n"
               "word branch external #0000 section 04 at 0000000B addend 0000\n"
-              // LDX #HERE relocated as a word, NEG DPVAR as a byte of BSCT, LDA DPVAR not at all
+              // LDX #HERE relocated as a word, NEG DPVAR and LDA DPVAR as bytes of BSCT
               "code section 04 at 0000000D: 8E 00 14 00 00 96 00 39\n"
-              "tags at 0000000D: 00 24 00 00 11 00 00 00\n"
+              "tags at 0000000D: 00 24 00 00 11 00 11 00\n"
               "end\n");
 }
 
@@ -236,6 +235,97 @@ TEST(M6809Program, OperandsDefinedEarlierOrLaterNeverMoveLabels) {
         Assembly a = assemble(source);
         EXPECT_EQ(a.messages().find("Phasing Error"), std::string::npos) << a.messages();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Program-counter-relative fields far into a section (past any byte displacement from its start):
+// to an external they are left to the linker, which checks the range; to another section, a
+// block or an absolute address they are refused, in the same length in both passes.
+TEST(M6809Program, ProgramCounterRelativeTargets) {
+    const RelocatableCase cases[] = {
+        {" BRA EXT", "",
+         "code section 04 at 000000C9: 20\ntags at 000000C9: 00\n"
+         "byte branch external #0002 section 04 at 000000CA addend 00\n"},
+        {" BSR EXT+2", "",
+         "code section 04 at 000000C9: 8D\ntags at 000000C9: 00\n"
+         "byte branch external #0002 section 04 at 000000CA addend 02\n"},
+        {" LBRA EXT", "",
+         "code section 04 at 000000C9: 16\ntags at 000000C9: 00\n"
+         "word branch external #0002 section 04 at 000000CA addend 0000\n"},
+        {" LBEQ EXT-1", "",
+         "code section 04 at 000000C9: 10 27\ntags at 000000C9: 00 00\n"
+         "word branch external #0002 section 04 at 000000CB addend FFFF\n"},
+        {" LDA EXT,PCR", "",
+         "code section 04 at 000000C9: A6 8D\ntags at 000000C9: 00 00\n"
+         "word branch external #0002 section 04 at 000000CB addend 0000\n"},
+        // An external in BSCT counts as fixed, yet takes the 16-bit form, as any external does.
+        {" LEAX [DPEXT+4,PCR]", "",
+         "code section 04 at 000000C9: 30 9D\ntags at 000000C9: 00 00\n"
+         "word branch external #0001 section 04 at 000000CB addend 0004\n"},
+        {" BRA *", "", "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+        {" LBSR P", "", "code section 04 at 000000C9: 17 FF 34\ntags at 000000C9: 00 00 00\n"},
+        {" LDA *,PCR", "", "code section 04 at 000000C9: A6 8D FF FC\ntags at 000000C9: 00 00 00 00\n"},
+        {" BRA DV", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+        {" LBRA DV", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 16 FF 34\ntags at 000000C9: 00 00 00\n"},
+        {" LDA DV,PCR", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: A6 8D FF 33\ntags at 000000C9: 00 00 00 00\n"},
+        {" LDA [$10,PCR]", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: A6 9D FF 43\ntags at 000000C9: 00 00 00 00\n"},
+        // A block of PSCT is placed apart from the module's PSCT part.
+        {" BRA INB", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+        {" LBRA BLK", "Block name used as a value;",
+         "code section 04 at 000000C9: 16 FF 35\ntags at 000000C9: 00 00 00\n"},
+    };
+    expect_relocatable_cases(m6809_backend, "vork6809",
+                             " XREF EXT,1:DPEXT\n DSCT\nDV RMB 1\nBLK COMM PSCT\nINB RMB 1\n"
+                             " PSCT\nP RMB 201\n",
+                             cases);
+}
+
+// Every byte whose value is relative to a section or external carries its relocation, in every
+// addressing form; an indexed offset that needs one takes the 16-bit form, which the linker
+// writes whole.
+TEST(M6809Program, RelocatableBytesInEveryForm) {
+    const RelocatableCase cases[] = {
+        {" LDA W", "", "code section 04 at 00000000: 96 00\ntags at 00000000: 00 11\n"},
+        {" LDA #W", "", "code section 04 at 00000000: 86 00\ntags at 00000000: 00 11\n"},
+        {" ANDCC #W+2", "", "code section 04 at 00000000: 1C 02\ntags at 00000000: 00 11\n"},
+        {" INC W", "", "code section 04 at 00000000: 0C 00\ntags at 00000000: 00 11\n"},
+        {" CMPA #*", "", "code section 04 at 00000000: 81 00\ntags at 00000000: 00 14\n"},
+        {" LDA DPEXT", "",
+         "code section 04 at 00000000: 96\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"},
+        {" ADDA #DPEXT+1", "",
+         "code section 04 at 00000000: 8B\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 01\n"},
+        {" LDA W,X", "", "code section 04 at 00000000: A6 89 00 00\ntags at 00000000: 00 00 21 00\n"},
+        {" LDA W+3,Y", "", "code section 04 at 00000000: A6 A9 00 03\ntags at 00000000: 00 00 21 00\n"},
+        {" LDA [W,U]", "", "code section 04 at 00000000: A6 D9 00 00\ntags at 00000000: 00 00 21 00\n"},
+        {" LDA W,PC", "", "code section 04 at 00000000: A6 8D 00 00\ntags at 00000000: 00 00 21 00\n"},
+        {" LDA DPEXT,S", "",
+         "code section 04 at 00000000: A6 E9\ntags at 00000000: 00 00\n"
+         "word external #0000 section 04 at 00000002 addend 0000\n"},
+        // Near the section start a short PCR offset would fit, but an external's place is not known.
+        {" LEAX DPEXT,PCR", "",
+         "code section 04 at 00000000: 30 8D\ntags at 00000000: 00 00\n"
+         "word branch external #0000 section 04 at 00000002 addend 0000\n"},
+        {" LDA W,X+", "Offset must be Zero;", "code section 04 at 00000000: A6\ntags at 00000000: 00\n"},
+        {" LDA 5,X", "", "code section 04 at 00000000: A6 05\ntags at 00000000: 00 00\n"},
+        {" FCB W,DPEXT", "",
+         "code section 04 at 00000000: 00\ntags at 00000000: 11\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"},
+        {" FILL W+1,2", "", "code section 04 at 00000000: 01 01\ntags at 00000000: 11 11\n"},
+        {" FILL DPEXT,2", "",
+         "byte external #0000 section 04 at 00000000 addend 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"},
+    };
+    expect_relocatable_cases(m6809_backend, "vork6809", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
 }
 
 }  // namespace

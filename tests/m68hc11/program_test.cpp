@@ -121,3 +121,56 @@ TEST(M68HC11Program, ExampleProgramAssemblesWithoutMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A branch or bit-branch target far into a section that is external is left to the linker, which
+// checks the range; one in another section or an absolute address is refused, in the same length
+// in both passes.
+TEST(M68HC11Program, BranchTargetsInARelocatableModule) {
+    const RelocatableCase cases[] = {
+        {" BNE EXT", "",
+         "code section 04 at 000000C9: 26\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 00\n"},
+        {" BCS EXT+3", "",
+         "code section 04 at 000000C9: 25\ntags at 000000C9: 00\n"
+         "byte branch external #0000 section 04 at 000000CA addend 03\n"},
+        {" BRSET $10 $01 EXT", "",
+         "code section 04 at 000000C9: 12 10 01\ntags at 000000C9: 00 00 00\n"
+         "byte branch external #0000 section 04 at 000000CC addend 00\n"},
+        {" BRCLR 5,X $80 EXT+1", "",
+         "code section 04 at 000000C9: 1F 05 80\ntags at 000000C9: 00 00 00\n"
+         "byte branch external #0000 section 04 at 000000CC addend 01\n"},
+        {" BRSET 0,Y $02 EXT", "",
+         "code section 04 at 000000C9: 18 1E 00 02\ntags at 000000C9: 00 00 00 00\n"
+         "byte branch external #0000 section 04 at 000000CD addend 00\n"},
+        {" BRA *", "", "code section 04 at 000000C9: 20 FE\ntags at 000000C9: 00 00\n"},
+        {" BSR DV", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 8D FE\ntags at 000000C9: 00 00\n"},
+        {" BRCLR $10 $01 $40", "PC-relative reference to another section;",
+         "code section 04 at 000000C9: 13 10 01 FC\ntags at 000000C9: 00 00 00 00\n"},
+    };
+    expect_relocatable_cases(m68hc11_backend, "vork68hc11", " XREF EXT\n DSCT\nDV RMB 1\n PSCT\n RMB 201\n",
+                             cases);
+}
+
+// Every byte whose value is relative to a section or external carries its relocation, the
+// address and mask of the bit instructions included.
+TEST(M68HC11Program, RelocatableBytesInEveryForm) {
+    const RelocatableCase cases[] = {
+        {" LDD W", "", "code section 04 at 00000000: DC 00\ntags at 00000000: 00 11\n"},
+        {" ADDB #W", "", "code section 04 at 00000000: CB 00\ntags at 00000000: 00 11\n"},
+        {" LDAA W,Y", "", "code section 04 at 00000000: 18 A6 00\ntags at 00000000: 00 00 11\n"},
+        {" BSET W+1,X W", "", "code section 04 at 00000000: 1C 01 00\ntags at 00000000: 00 11 11\n"},
+        {" STY DPEXT", "",
+         "code section 04 at 00000000: 18 DF\ntags at 00000000: 00 00\n"
+         "byte external #0000 section 04 at 00000002 addend 00\n"},
+        {" BCLR DPEXT $01", "",
+         "code section 04 at 00000000: 15\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"
+         "code section 04 at 00000002: 01\ntags at 00000002: 00\n"},
+    };
+    expect_relocatable_cases(m68hc11_backend, "vork68hc11", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "targets/m6809/m6809.h"
 #include "tests/support/harness.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/ro_decoder.h"
 
 namespace {
@@ -339,3 +340,26 @@ TEST(RelocatableRecords, AnEmptyItemAfterAnExternalIsAbsolute) {
 }
 
 }  // namespace
+
+// A block name stands for the block's length in this module, which no relocation makes right
+// once the linker has laid out the block: it is refused wherever it would reach the object file.
+// A value inside the block, by its own label or by a name made with EQU, is a block reference.
+TEST(RelocatableRecords, BlockNameAsAValueIsRefused) {
+    const RelocatableCase cases[] = {
+        {" LDX #BLK", "Block name used as a value;",
+         "code section 04 at 00000000: 8E 00 03\ntags at 00000000: 00 00 00\n"},
+        {" FDB BLK-HEAD", "Block name used as a value;",
+         "code section 04 at 00000000: 00 03\ntags at 00000000: 00 00\n"},
+        {" FCB SIZE", "Block name used as a value;", "code section 04 at 00000000: 03\ntags at 00000000: 00\n"},
+        {" FILL BLK,2", "Block name used as a value;",
+         "code section 04 at 00000000: 03 03\ntags at 00000000: 00 00\n"},
+        {" BRA BLK", "Block name used as a value;", "code section 04 at 00000000: 20 FE\ntags at 00000000: 00 00\n"},
+        {" LDX #HEAD+1", "",
+         "code section 04 at 00000000: 8E\ntags at 00000000: 00\n"
+         "word block #0000 section 04 at 00000001 addend 0001\n"},
+        {" FDB TAIL", "", "word block #0000 section 04 at 00000000 addend 0002\n"},
+        {" RMB BLK", "", ""},
+    };
+    expect_relocatable_cases(m6809_backend, "vork6809",
+                             "BLK COMM DSCT\nHEAD RMB 2\nTAIL RMB 1\n PSCT\nSIZE EQU BLK\n", cases);
+}

@@ -1,10 +1,13 @@
 // Whole-program runs for the tests: S-record image, listed lines and message lines.
 #include "tests/support/program_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <sstream>
 
 #include "tests/support/hex_text.h"
+#include "tests/support/ro_decoder.h"
 
 namespace {
 
@@ -56,6 +59,15 @@ std::string Assembly::messages() const {
         std::string word = l.substr(kind, l.find(' ', kind) - kind);
         out += l.substr(at + 6, 5) + " " + word + " " + l.substr(text) + ";";
     }
+    return out;
+}
+
+std::string Assembly::object_body() const {
+    std::istringstream in(decode_ro(object).text);
+    std::string out;
+    for (std::string l; std::getline(in, l);)
+        for (const char* kind : {"code ", "tags ", "word ", "byte ", "!!"})
+            if (l.starts_with(kind)) out += l + "\n";
     return out;
 }
 
@@ -112,4 +124,14 @@ Assembly assemble_with(const Backend& backend, const std::string& program, const
     std::istringstream in(a.listing);
     for (std::string l; std::getline(in, l);) a.lines.push_back(l);
     return a;
+}
+
+void expect_relocatable_cases(const Backend& backend, const std::string& program, const std::string& preamble,
+                              std::span<const RelocatableCase> cases) {
+    for (const RelocatableCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Assembly a = assemble_with(backend, program, preamble + c.statement + "\nAFTER RMB 1\n END\n");
+        EXPECT_EQ(a.error_texts(), c.errors);
+        EXPECT_EQ(a.object_body(), c.body);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Assembly {
     std::vector<int> listed_line_numbers() const;
     // The first listed statement line with this number (empty when not listed).
     std::string line(int number) const;
+    // The body of a relocatable module, one decoded record per line: its code, tag and reference
+    // records (header and end record left out), and a "!!" line for any malformed record.
+    std::string object_body() const;
 };
 
 Image decode_s19(const std::string& object);
@@ -46,3 +50,17 @@ inline Assembly assemble(const std::string& source, const std::vector<std::strin
                          std::map<std::string, std::string> files = {}) {
     return assemble_with(m6809_backend, "vork6809", source, options, std::move(files));
 }
+
+// One statement of a relocatable module and what it must give: the texts of its error lines
+// ("text;text;", "" for none) and its body records (Assembly::object_body).
+struct RelocatableCase {
+    const char* statement;
+    const char* errors;
+    const char* body;
+};
+
+// Assembles, for every case, `preamble` (which emits no code), the case's statement, a label
+// (which reports "Phasing Error" when the statement's length differs between the passes) and END
+// by `program` on `backend`, and checks its errors and body records.
+void expect_relocatable_cases(const Backend& backend, const std::string& program, const std::string& preamble,
+                              std::span<const RelocatableCase> cases);
