@@ -111,9 +111,12 @@ TEST(FileSafety, AReplacedOutputKeepsItsPermissionsAndALinkStaysALink) {
 
 TEST(FileSafety, WithStandardOutputClosedTheObjectHoldsOnlyRecords) {
     std::string dir = make_temp_directory("closed-stdout");
-    write_file(dir + "/prog.asm", SOURCE);
+    // Enough console text (one error line each) to be flushed while the object is open.
+    std::string source = SOURCE;
+    for (int i = 0; i < 3000; ++i) source += " BAD\n";
+    write_file(dir + "/prog.asm", source);
     ProcessResult r = run_process("(exec 1>&-; " + vork6809 + " prog.asm)", dir);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 255) << r.err;  // 3000 errors, capped
     EXPECT_EQ(read_file(dir + "/prog.s19"), OBJECT);
 }
 
