@@ -32,6 +32,7 @@ inline constexpr const char* source_read_error = "Source file read error";
 inline constexpr const char* line_endless = "Line too long - over 65536 characters";
 inline constexpr const char* macro_expansion_limit = "Macro expansion FULL";
 inline constexpr const char* macro_text_full = "Macro text FULL";
+inline constexpr const char* object_code_full = "Object code FULL";
 
 // Symbol table
 inline constexpr const char* illegal_symbol_name = "Illegal Symbol Name";

@@ -26,8 +26,14 @@ struct CodeRecord {
     std::array<uint8_t, CODE_RECORD_SIZE> tags{};
 };
 
+// Code bytes a run may emit in its two passes together: 256 times the address space a pass.
+// More is a runaway (huge counts repeated by macros) and ends the run.
+constexpr int64_t CODE_BYTE_LIMIT = int64_t{2} * 256 * 0x10000;
+
 struct EmitterState {
     int32_t location_counter = 0;
+    int64_t emitted_bytes = 0;  // in both passes, against byte_limit
+    int64_t byte_limit = CODE_BYTE_LIMIT;
     CodeRecord code_record;
     std::array<uint8_t, LINE_CODE_SIZE> line_code{};  // the statement's first bytes, for the listing
     int line_code_count = 0;

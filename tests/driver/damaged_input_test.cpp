@@ -57,6 +57,17 @@ TEST(AddressWrap, ANegativeOriginWrapsLikeTheSameAddressWrittenPositive) {
     EXPECT_EQ(label.bytes_at(0xFFFE), "01 FF FE");
 }
 
+TEST(RunawayCode, TheCodeBytesOfARunAreCapped) {
+    // 12 bytes a pass, 24 in the run; RMB reserves and emits nothing.
+    const std::string source = " BSZ 10\n FDB 1\n RMB 5000\n";
+    for (int64_t limit : {24, 23}) {
+        RunResult r = run_assembler_in_memory(m6809_backend, {"prog.asm"}, {{"prog.asm", source}}, "vork",
+                                              [&](Assembler& as, MemoryFileSystem&) { as.emit.byte_limit = limit; });
+        EXPECT_EQ(r.status, limit == 24 ? 0 : -1) << limit;
+        EXPECT_EQ(r.out.find("Object code FULL") != std::string::npos, limit == 23) << r.out;
+    }
+}
+
 // Outputs whose every write fails: the run is fatal and the earlier files stay as they were.
 TEST(OutputFailures, AWriteErrorIsFatalAndKeepsTheEarlierFile) {
     for (const char* failing : {"prog.s19", "prog.lst"}) {

@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto as = std::make_unique<Assembler>();
     as->env = Environment{&out, &err, &files, fixed_clock};
     as->backend = &FUZZ_BACKEND;
+    // The sanitizers make a run some 15 times slower: the run-wide limits are lowered by
+    // as much, so that a program at the limit stays within the 10 s a run may take here.
+    as->macros.expansion_limit = MACRO_EXPANSION_LIMIT / 16;
+    as->macros.text_limit = MACRO_TEXT_LIMIT / 16;
+    as->emit.byte_limit = CODE_BYTE_LIMIT / 16;
     run_assembler(*as, static_cast<int>(args.size()), argv.data());
     return 0;
 }
