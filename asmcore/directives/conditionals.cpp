@@ -17,6 +17,9 @@ void open_block(Assembler& as, bool condition, int32_t recorded) {
         report_error(as, msg::max_if_nesting);
         return;
     }
+    SourcePosition& opener = c.opened[static_cast<std::size_t>(c.if_depth)];
+    opener = statement_position(as);
+    if (!opener.macro) opener.column = as.stmt.opcode_column;
     ++c.if_depth;
     c.if_mask = (c.if_mask << 1) | (condition ? 0u : 1u);
     as.stmt.line_address = recorded;
@@ -96,4 +99,20 @@ void directive_endif(Assembler& as) {
         c.if_mask >>= 1;
     }
     update_state(c);
+}
+
+namespace {
+
+void report_at(Assembler& as, const SourcePosition& position, const char* message) {
+    as.diag.position_override = &position;
+    report_error(as, message);
+    as.diag.position_override = nullptr;
+}
+
+}  // namespace
+
+void report_open_blocks(Assembler& as) {
+    const ConditionalState& c = as.cond;
+    for (int i = 0; i < c.if_depth; ++i) report_at(as, c.opened[static_cast<std::size_t>(i)], msg::if_without_endif);
+    if (as.macros.defining_macro) report_at(as, as.macros.definition_opened, msg::macro_without_endm);
 }

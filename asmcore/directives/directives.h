@@ -2,10 +2,12 @@
 // assembly, macros, options, listing control and inclusion.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "asmcore/driver/backend.h"
+#include "asmcore/driver/source_position.h"
 
 struct Assembler;
 struct SymbolEntry;
@@ -45,6 +47,7 @@ struct ConditionalState {
     uint32_t if_mask = 0;
     int if_depth = 0;        // 0 to IF_DEPTH_LIMIT
     bool assembling = true;  // if_mask == 0
+    std::array<SourcePosition, IF_DEPTH_LIMIT> opened{};  // the IF line of each open block, outermost first
 };
 
 // A run ends (fatal) when its calls have queued more than this many lines in all, or when the
@@ -55,6 +58,7 @@ constexpr std::size_t MACRO_TEXT_LIMIT = std::size_t{64} << 20;
 struct MacroState {
     bool defining_macro = false;
     SymbolEntry* capture_target = nullptr;  // macro whose body is being captured (pass 1), or none
+    SourcePosition definition_opened;       // the MACRO line of the definition being captured
     int32_t unique_counter = 0;
     // Set when an INCLUDE found every file level in use; until reading is back in the
     // command-line file no INCLUDE opens anything (a file including itself more than once
@@ -89,6 +93,10 @@ void directive_if(Assembler& as, uint16_t handler_number);  // IF, IFEQ .. IFLE
 void directive_ifc(Assembler& as, bool equal_wanted);       // IFC (true), IFNC (false)
 void directive_else(Assembler& as);
 void directive_endif(Assembler& as);  // ENDIF, ENDC
+
+// Reports, once at the end of the source in pass 2, every conditional block and a macro
+// definition still open, at the line that opened it.
+void report_open_blocks(Assembler& as);
 
 // Macro processor.
 void directive_macro(Assembler& as);  // MACRO, MACR

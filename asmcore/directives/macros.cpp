@@ -78,10 +78,13 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
 
     read_source_line(as);
     ++as.input.line_number;
+    st.fault_column = 1;
     if (as.input.line_was_cut) report_warning(as, msg::line_too_long);
     st.label_field[0] = '\0';
     st.opcode_field[0] = '\0';
     const char* p = skip_blanks(as.input.source_line);
+    st.opcode_column = 0;
+    st.operand_column = static_cast<int>(p - as.input.source_line) + 1;
     std::size_t n = std::strlen(p);
     std::memcpy(st.operand_text, p, n + 1);
     st.operand_cursor = st.operand_text;
@@ -232,6 +235,8 @@ void directive_macro(Assembler& as) {
     MacroState& m = as.macros;
     m.defining_macro = true;
     m.capture_target = nullptr;
+    m.definition_opened = statement_position(as);
+    if (!m.definition_opened.macro) m.definition_opened.column = as.stmt.opcode_column;
     if (!as.stmt.label_field[0]) {
         report_error(as, msg::macro_requires_label);
         return;
@@ -247,6 +252,11 @@ void directive_macro(Assembler& as) {
     for (const std::string& line : sym->macro_body) m.stored_text -= line.size();
     sym->macro_body.clear();
     m.capture_target = sym;
+    try {
+        as.run.macro_definitions[sym] = m.definition_opened;
+    } catch (const std::bad_alloc&) {
+        fatal_error(as, msg::heap_full);
+    }
 }
 
 // ENDM outside a definition (inside one, capture_line takes it).
@@ -292,6 +302,11 @@ void expand_macro(Assembler& as) {
         return;
     }
 
+    // Messages from the lines of the outermost expansion are placed at this call.
+    SourcePosition call = statement_position(as);
+    call.column = st.opcode_column;
+    call.macro = macro;
+
     MacroArguments args;
     int32_t n = parse_arguments(as, args);
     ExpansionLevel& level = stack.macro_levels[depth];
@@ -325,6 +340,7 @@ void expand_macro(Assembler& as) {
         st.force_listing = false;
     }
 
+    if (!stack.expanding_macro) as.input.macro_call = call;
     stack.expanding_macro = true;
     stack.macro_depth = depth;
 }

@@ -183,8 +183,34 @@ bool is_output_file(Assembler& as, const std::string& name) {
 void directive_ttl(Assembler& as) { take_rest_of_operand(as, as.listing.title); }
 void directive_sttl(Assembler& as) { take_rest_of_operand(as, as.listing.subtitle); }
 
+namespace {
+
+// The name as written (relative to the working folder), then beside the file that holds the
+// INCLUDE, then in each -I folder in order. `name` becomes the path that was opened.
+std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name) {
+    if (std::unique_ptr<InputFile> file = as.env.files->open_read(name)) return file;
+    if (name.empty() || name[0] == '/') return nullptr;
+    auto try_in = [&](const std::string& folder) -> std::unique_ptr<InputFile> {
+        if (folder.empty()) return nullptr;
+        std::string path = folder.back() == '/' ? folder + name : folder + "/" + name;
+        std::unique_ptr<InputFile> file = as.env.files->open_read(path);
+        if (file) name = std::move(path);
+        return file;
+    };
+    const std::string& holder = as.input.stack.input_levels[as.input.stack.input_top].name;
+    std::size_t slash = holder.rfind('/');
+    if (slash != std::string::npos)
+        if (std::unique_ptr<InputFile> file = try_in(holder.substr(0, slash + 1))) return file;
+    for (const std::string& folder : as.opt.include_dirs)
+        if (std::unique_ptr<InputFile> file = try_in(folder)) return file;
+    return nullptr;
+}
+
+}  // namespace
+
 // INCLUDE name: the named file is read in place of the statement, in both passes. The name
-// ends at the first blank and is used as written (quotes are part of it).
+// ends at the first blank and is taken as written (quotes are part of it); a name not found
+// from the working folder is looked for beside the including file and in the -I folders.
 void directive_include(Assembler& as) {
     const char* p = as.stmt.operand_cursor;
     const char* end = p;
@@ -198,16 +224,15 @@ void directive_include(Assembler& as) {
     }
     try {
         std::string name(p, static_cast<std::size_t>(end - p));
-        if (is_output_file(as, name)) {
-            report_error(as, msg::file_being_written);
-            return;
-        }
-        std::unique_ptr<InputFile> file = as.env.files->open_read(name);
+        std::unique_ptr<InputFile> file = open_include_file(as, name);
         if (!file) {
             report_error(as, msg::file_not_found);
             return;
         }
-        note_input_file(as, name);
+        if (is_output_file(as, name)) {
+            report_error(as, msg::file_being_written);
+            return;
+        }
         // Beyond the last file level (a file that includes itself, say) nothing more is read.
         if (!enter_include_level(as, name, std::move(file))) {
             report_error(as, msg::include_too_deep);

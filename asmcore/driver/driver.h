@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,8 +15,10 @@
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/io.h"
 #include "asmcore/driver/lexical.h"
+#include "asmcore/driver/source_position.h"
 
 struct Assembler;
+struct SymbolEntry;
 
 constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
 constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
@@ -24,7 +26,10 @@ constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source 
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
-constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:";
+constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:";
+
+// Codes of the long options returned by next_option (above every option letter).
+constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259;
 
 // The outside world as the assembler sees it.
 struct Environment {
@@ -48,6 +53,10 @@ struct OptionState {
     std::string output_base;              // path of the outputs without extension
     std::string printer_init_file;        // -p
     bool secondary_table_enabled = false; // OPT z01
+    std::vector<std::string> include_dirs;  // -I, searched in order by INCLUDE
+    std::vector<std::string> definitions;   // -D NAME[=VALUE], as given
+    bool gnu_diagnostics = false;           // --diagnostics=gnu
+    std::string depfile;                    // --depfile
 };
 
 // The kept values of the option reader between calls.
@@ -60,6 +69,8 @@ struct OptionReader {
 // One open source file with its read buffer.
 struct SourceFile {
     std::string name;
+    int file_id = -1;        // in RunState::files_read
+    int32_t file_line = 0;   // lines read from this file so far
     std::unique_ptr<InputFile> file;
     std::unique_ptr<char[]> buffer;
     std::size_t pos = 0, len = 0;
@@ -109,6 +120,8 @@ struct InputState {
     std::size_t source_length = 0;
     bool line_was_cut = false;  // the last line read was longer than the statement buffer
     bool line_has_nul = false;  // the last line read holds a NUL character (which ends it)
+    bool line_from_macro = false;  // the last line read came from an expansion queue
+    SourcePosition macro_call;     // the outermost running macro call
     int32_t line_number = 0;
     bool end_seen = false;
 };
@@ -120,6 +133,9 @@ struct StatementState {
     char operand_word[STATEMENT_BUFFER_SIZE + 1] = {};  // first operand word, lower case
     const char* after_operand_word = operand_text;
     const char* operand_cursor = operand_text;
+    int opcode_column = 0;   // 1 + offset of the operation field in the line; 0 without one
+    int operand_column = 0;  // 1 + offset of the operand field in the line; 0 without one
+    int fault_column = 0;    // column of the field or operand being processed
     int32_t line_address = 0;
     uint16_t line_section = 0;
     bool show_value = false;
@@ -133,6 +149,12 @@ struct DiagnosticState {
     int32_t warning_count = 0;
     int32_t last_error_line = 0;
     int32_t last_warning_line = 0;
+    // Set while a message concerns another place than the statement being read (a block
+    // left open at the end of the source).
+    const SourcePosition* position_override = nullptr;
+    // Set while a command-line value is checked: messages are only counted here.
+    bool counting_only = false;
+    int32_t counted = 0;
 };
 
 // Hash index over one constant operation table: operation words of up to 8 characters packed
@@ -154,7 +176,9 @@ struct RunState {
     char date_text[25] = {};
     std::string program_name;        // argument 0, as typed
     std::vector<std::string> source_files;
-    std::set<FileId> input_files;    // every file read in pass 1: no output may replace one
+    std::vector<std::string> files_read;  // every source and included file opened, first-read order
+    bool command_line_faulty = false;     // an illegal option or a missing option argument
+    std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
     bool operation_index_ready = false;
     OperationIndex primary_index, secondary_index, directive_index;
 };
@@ -169,14 +193,14 @@ inline constexpr OpcodeEntry macro_row{"macro", CLASS_MACRO, 0, 0};
 
 // Program run.
 int run_assembler(Assembler& as, int argc, char** argv);
+// The next option letter (or LONG_ code), '?' for a refused one, -1 at the first file name.
 int next_option(OptionReader& reader, Assembler& as, int argc, char** argv, const char* letters);
+int next_long_option(OptionReader& reader, Assembler& as, int argc, char** argv);
 std::string cut_output_base(const std::string& name);
 void format_date_text(const std::tm& t, char (&out)[25]);
 void reset_for_pass(Assembler& as);
 
 // Source input.
-// Notes a file opened for reading in pass 1 (the outputs are checked against them).
-void note_input_file(Assembler& as, const std::string& name);
 int read_source_line(Assembler& as);
 void assemble_file(Assembler& as);
 // Enters a new file level above input_top. False when all file levels are in use.
@@ -189,7 +213,15 @@ bool split_fields(Assembler& as);
 void dispatch_statement(Assembler& as);
 const OpcodeEntry* find_operation(Assembler& as, const char* word);
 
-// Diagnostics: errors and warnings act in pass 2 only.
-void report_error(Assembler& as, const char* message);
-void report_warning(Assembler& as, const char* message);
+// The index of a file in the run's list of files read, entered on first use.
+int note_file_read(Assembler& as, const std::string& name);
+
+// Diagnostics: errors and warnings act in pass 2 only. A message that concerns a symbol
+// names it (in the tool-readable lines).
+void report_error(Assembler& as, const char* message, std::string_view symbol = {});
+void report_warning(Assembler& as, const char* message, std::string_view symbol = {});
+// The operand character at p (in operand_text) is the one at fault from here on.
+void note_fault_at(Assembler& as, const char* p);
+// The position of the statement being processed, as tools see it.
+SourcePosition statement_position(const Assembler& as);
 [[noreturn]] void fatal_error(Assembler& as, const char* message);

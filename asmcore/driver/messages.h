@@ -11,6 +11,14 @@ inline constexpr const char* program_counter_exceeded = "Program Counter EXCEEDE
 inline constexpr const char* line_too_long = "Line too long - cut to 255 characters";
 inline constexpr const char* nul_in_line = "NUL character in line";
 
+// Command line
+inline constexpr const char* cant_open_source = "can't open";
+inline constexpr const char* unrecognized_option = "unrecognized option";
+inline constexpr const char* option_requires_argument = "option requires an argument";
+inline constexpr const char* option_takes_no_argument = "option takes no argument";
+inline constexpr const char* bad_definition = "malformed definition (NAME or NAME=VALUE, VALUE a constant expression)";
+inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics format (known: gnu)";
+
 // Fatal
 inline constexpr const char* heap_full = "Heap FULL!";
 inline constexpr const char* heap_full_include = "Heap FULL - include";
@@ -20,6 +28,9 @@ inline constexpr const char* symbol_table_full = "Symbol table full";
 inline constexpr const char* cant_create_object = "Can't create object file";
 inline constexpr const char* cant_create_listing = "Can't create listing file";
 inline constexpr const char* cant_open_print_init = "Can't open print initialization file";
+inline constexpr const char* cant_create_depfile = "Can't create dependency file";
+inline constexpr const char* depfile_write_error = "Dependency file write error";
+inline constexpr const char* depfile_is_input = "Dependency file is an input file";
 inline constexpr const char* pseudo_error = "Pseudo error";
 inline constexpr const char* error_in_mnemonic_table = "Error in Mnemonic table";
 inline constexpr const char* object_write_error = "Object file write error";
@@ -88,6 +99,7 @@ inline constexpr const char* max_if_nesting = "Maximum IF nesting exceeded";
 inline constexpr const char* else_without_if = "ELSE without IF conditional";
 inline constexpr const char* endif_without_if = "ENDIF without IF conditional";
 inline constexpr const char* ifc_syntax = "Syntax Error - <str>,<str>";
+inline constexpr const char* if_without_endif = "IF without ENDIF";
 
 // Macros
 inline constexpr const char* macro_requires_label = "MACRO requires label";
@@ -98,6 +110,7 @@ inline constexpr const char* macro_parameter_out_of_range = "Macro parameter out
 inline constexpr const char* macro_arguments_too_long = "Macro arguments too long";
 inline constexpr const char* macro_too_many_arguments = "Too many macro arguments";
 inline constexpr const char* macro_line_too_long = "Expanded macro line too long";
+inline constexpr const char* macro_without_endm = "MACRO without ENDM";
 
 // Options, listing control, inclusion
 inline constexpr const char* unrecognized_opt = "Unrecognized OPT";

@@ -1,5 +1,6 @@
 // Program entry of the assemblers: start-up, the command line, the two passes, the exit status.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -12,6 +13,87 @@ void write_option_message(Assembler& as, const char* text, char c) {
     err.write(text, std::strlen(text));
     err.put(c);
     err.put('\n');
+}
+
+// --help: every option, on standard output.
+void write_help(Assembler& as) {
+    OutputSink& out = *as.env.standard_output;
+    out.print("Usage: %s [-lcefgstx] [-o name] [-p file] [-I dir]... [-D name[=value]]... [long options] file...\n",
+              as.run.program_name.c_str());
+    out.write("\n  -l          write a listing file (name.lst)"
+              "\n  -c          show machine cycles in the listing"
+              "\n  -e          list the lines of macro expansions"
+              "\n  -f          look operation words up as macro names first"
+              "\n  -g          list every code byte of a statement"
+              "\n  -s          symbol table at the end of the listing"
+              "\n  -x          cross reference at the end of the listing"
+              "\n  -t          warnings in the listing without the file name"
+              "\n  -o name     base name of the output files"
+              "\n  -p file     printer initialisation file copied to the head of the listing"
+              "\n  -I dir      folder searched by INCLUDE (repeatable, searched in order)"
+              "\n  -D name[=value]"
+              "\n              define name as by SET before each pass (value an expression, default 1)"
+              "\n  --diagnostics=gnu"
+              "\n              also write every error and warning as FILE:LINE:COLUMN: lines to standard error"
+              "\n  --depfile file"
+              "\n              write a Make rule naming the object file and every file read"
+              "\n  --help      show this text"
+              "\n  --version   show the program and its version"
+              "\n  --          end of the options\n");
+}
+
+// --version: the program and its version, on standard output.
+void write_version(Assembler& as) {
+    OutputSink& out = *as.env.standard_output;
+    for (char c : as.backend->identity) out.put(to_lower(c));
+    out.print(" %1d.%1d%1d\n", VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
+}
+
+// A -D text is NAME or NAME=VALUE: NAME a symbol name that is not reserved, VALUE an expression
+// that is complete and known before the first line (no symbol of the source in it).
+bool definition_is_well_formed(Assembler& as, const std::string& text) {
+    std::size_t eq = text.find('=');
+    std::string name = text.substr(0, eq);
+    if (name.empty() || !is_symbol_start(name[0])) return false;
+    for (char c : name)
+        if (!is_symbol_char(c)) return false;
+    if (const SymbolEntry* sym = find_symbol(as, name))
+        if (sym->flags & SYM_RESERVED) return false;
+    if (eq == std::string::npos) return true;
+    std::string value = text.substr(eq + 1);
+    if (value.empty() || value.size() > STATEMENT_BUFFER_SIZE) return false;
+    StatementState& st = as.stmt;
+    std::memcpy(st.operand_text, value.c_str(), value.size() + 1);
+    st.operand_cursor = st.operand_text;
+    st.operand_column = 0;
+    as.run.pass = 2;
+    as.diag.counting_only = true;
+    as.diag.counted = 0;
+    bool present = evaluate_expression(as);
+    bool complete = is_line_end(*st.operand_cursor);
+    as.diag.counting_only = false;
+    as.run.pass = 1;
+    st.operand_text[0] = '\0';
+    st.operand_cursor = st.operand_text;
+    return present && complete && as.diag.counted == 0;
+}
+
+// The -D names, as by NAME SET VALUE, ahead of the first line of a pass.
+void apply_definitions(Assembler& as) {
+    for (const std::string& text : as.opt.definitions) {
+        std::size_t eq = text.find('=');
+        std::string line = text.substr(0, eq) + " SET " + (eq == std::string::npos ? "1" : text.substr(eq + 1));
+        std::size_t n = std::min(line.size(), STATEMENT_BUFFER_SIZE);
+        std::memcpy(as.input.source_line, line.data(), n);
+        as.input.source_line[n] = '\0';
+        as.input.source_length = n;
+        if (split_fields(as)) dispatch_statement(as);
+        // Defined on the command line (line 0), referenced nowhere yet.
+        if (as.run.pass == 1)
+            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) sym->references.clear();
+    }
+    as.input.source_line[0] = '\0';
+    as.input.source_length = 0;
 }
 
 void write_usage(Assembler& as) {
@@ -43,9 +125,17 @@ void initialise(Assembler& as) {
 void run_pass(Assembler& as) {
     as.input.end_seen = false;
     as.input.line_number = 0;
+    apply_definitions(as);
     for (const std::string& name : as.run.source_files) {
         std::unique_ptr<InputFile> file = as.env.files->open_read(name);
         if (!file) {
+            // A missing source is a failed build: it counts as an error, once (in pass 2).
+            if (as.run.pass == 2) {
+                ++as.diag.error_count;
+                if (as.opt.gnu_diagnostics)
+                    as.env.standard_error->print("%s: error: %s [%s]\n", as.run.program_name.c_str(),
+                                                 msg::cant_open_source, name.c_str());
+            }
             // The message belongs on the console even while a listing file is written; the
             // line end goes through the listing only when the listing is the console.
             OutputSink& out = *as.env.standard_output;
@@ -57,12 +147,13 @@ void run_pass(Assembler& as) {
                 out.put('\n');
             continue;
         }
-        note_input_file(as, name);
         SourceFile& level = as.input.stack.input_levels[0];
         level.name = name;
         level.file = std::move(file);
         level.pos = level.len = 0;
         level.at_end = false;
+        level.file_id = note_file_read(as, name);
+        level.file_line = 0;
         as.input.stack.input_top = 0;
         assemble_file(as);
         close_include_levels(as);
@@ -84,10 +175,20 @@ void format_date_text(const std::tm& t, char (&out)[25]) {
                   digits(t.tm_year + 1900, 10000));
 }
 
+int note_file_read(Assembler& as, const std::string& name) {
+    std::vector<std::string>& files = as.run.files_read;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i] == name) return static_cast<int>(i);
+    files.push_back(name);
+    return static_cast<int>(files.size() - 1);
+}
+
 std::string cut_output_base(const std::string& name) {
-    // The base ends at the first "." that follows some character other than ".".
+    // The base ends at the first "." of the file's own name that follows some character other
+    // than "."; the folders in front of the name are kept whole.
     bool seen_other = false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    std::size_t slash = name.rfind('/');
+    for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < name.size(); ++i) {
         if (name[i] != '.') {
             seen_other = true;
         } else if (seen_other) {
@@ -104,6 +205,7 @@ int next_option(OptionReader& r, Assembler& as, int argc, char** argv, const cha
             ++r.index;
             return -1;
         }
+        if (argv[r.index][1] == '-') return next_long_option(r, as, argc, argv);
     }
     const char* arg = argv[r.index];
     char c = arg[r.pos];
@@ -136,6 +238,55 @@ int next_option(OptionReader& r, Assembler& as, int argc, char** argv, const cha
     }
     r.argument = nullptr;
     return c;
+}
+
+namespace {
+
+struct LongOption {
+    const char* name;
+    bool takes_argument;
+    int code;
+};
+
+constexpr LongOption long_options[] = {
+    {"help", false, LONG_HELP},
+    {"version", false, LONG_VERSION},
+    {"diagnostics", true, LONG_DIAGNOSTICS},
+    {"depfile", true, LONG_DEPFILE},
+};
+
+void write_long_option_message(Assembler& as, const char* text, std::string_view option) {
+    as.env.standard_error->print("%s: %s '--%.*s'\n", as.run.program_name.c_str(), text,
+                                 static_cast<int>(option.size()), option.data());
+}
+
+}  // namespace
+
+// --name, --name=value or --name value.
+int next_long_option(OptionReader& r, Assembler& as, int argc, char** argv) {
+    const char* arg = argv[r.index++] + 2;
+    const char* eq = std::strchr(arg, '=');
+    std::string_view name(arg, eq ? static_cast<std::size_t>(eq - arg) : std::strlen(arg));
+    r.argument = nullptr;
+    for (const LongOption& option : long_options) {
+        if (name != option.name) continue;
+        if (!option.takes_argument) {
+            if (!eq) return option.code;
+            write_long_option_message(as, msg::option_takes_no_argument, name);
+            return '?';
+        }
+        if (eq) {
+            r.argument = eq + 1;
+        } else if (r.index < argc) {
+            r.argument = argv[r.index++];
+        } else {
+            write_long_option_message(as, msg::option_requires_argument, name);
+            return '?';
+        }
+        return option.code;
+    }
+    write_long_option_message(as, msg::unrecognized_option, name);
+    return '?';
 }
 
 void reset_for_pass(Assembler& as) {
@@ -192,6 +343,27 @@ int run_assembler(Assembler& as, int argc, char** argv) {
                 as.opt.output_base = reader.argument;
                 break;
             case 'p': as.opt.printer_init_file = reader.argument; break;
+            case 'I': as.opt.include_dirs.emplace_back(reader.argument); break;
+            case 'D':
+                if (!definition_is_well_formed(as, reader.argument)) {
+                    err.print("%s: %s -- %s\n", as.run.program_name.c_str(), msg::bad_definition, reader.argument);
+                    return 1;
+                }
+                as.opt.definitions.emplace_back(reader.argument);
+                break;
+            case LONG_HELP: write_help(as); return 0;
+            case LONG_VERSION: write_version(as); return 0;
+            case LONG_DIAGNOSTICS:
+                if (std::strcmp(reader.argument, "gnu") == 0) {
+                    as.opt.gnu_diagnostics = true;
+                } else {
+                    err.print("%s: %s -- %s\n", as.run.program_name.c_str(), msg::unknown_diagnostics_format,
+                              reader.argument);
+                    as.run.command_line_faulty = true;
+                }
+                break;
+            case LONG_DEPFILE: as.opt.depfile = reader.argument; break;
+            case '?': as.run.command_line_faulty = true; break;
             default: break;
             }
         }
@@ -209,11 +381,15 @@ int run_assembler(Assembler& as, int argc, char** argv) {
         reset_for_pass(as);
         open_output_files(as);
         run_pass(as);
+        report_open_blocks(as);
         select_section(as, 0, nullptr);
         print_end_report(as);
         finish_object_file(as);
-        // An 8-bit exit status would read 256 errors as success: cap the count.
-        return as.diag.error_count > 255 ? 255 : as.diag.error_count;
+        if (!as.opt.depfile.empty()) write_depfile(as);
+        // An 8-bit exit status would read 256 errors as success: cap the count. A faulty
+        // command line is never a success.
+        int status = as.diag.error_count > 255 ? 255 : as.diag.error_count;
+        return status == 0 && as.run.command_line_faulty ? 1 : status;
     } catch (const FatalError&) {
         return -1;
     }

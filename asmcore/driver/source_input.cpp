@@ -66,7 +66,9 @@ int read_file_line(Assembler& as, SourceFile& f) {
     }
     in.source_line[n] = '\0';
     in.source_length = n;
-    return static_cast<int>(n) + (ended_by_line_feed ? 1 : 0);
+    int count = static_cast<int>(n) + (ended_by_line_feed ? 1 : 0);
+    if (count) ++f.file_line;
+    return count;
 }
 
 // A cut line is an error when the cut fell inside the fields the statement used (its operand
@@ -82,11 +84,6 @@ void report_cut_line(Assembler& as, bool assembled) {
 
 }  // namespace
 
-void note_input_file(Assembler& as, const std::string& name) {
-    if (as.run.pass != 1) return;
-    if (std::optional<FileId> id = as.env.files->identify(name)) as.run.input_files.insert(*id);
-}
-
 int read_source_line(Assembler& as) {
     InputState& in = as.input;
     SourceStack& st = in.stack;
@@ -94,6 +91,7 @@ int read_source_line(Assembler& as) {
     in.source_length = 0;
     in.line_was_cut = false;
     in.line_has_nul = false;
+    in.line_from_macro = false;
     while (st.expanding_macro) {
         ExpansionLevel& level = st.macro_levels[st.macro_depth];
         if (level.has_line()) {
@@ -102,6 +100,7 @@ int read_source_line(Assembler& as) {
             std::memcpy(in.source_line, line.data(), n);
             in.source_line[n] = '\0';
             in.source_length = n;
+            in.line_from_macro = true;
             return 1;
         }
         level.clear();
@@ -124,6 +123,8 @@ bool enter_include_level(Assembler& as, const std::string& name, std::unique_ptr
     level.file = std::move(file);
     level.pos = level.len = 0;
     level.at_end = false;
+    level.file_id = note_file_read(as, name);
+    level.file_line = 0;
     st.include_active = true;
     return true;
 }
@@ -147,6 +148,7 @@ void assemble_file(Assembler& as) {
         }
         ++in.line_number;
         stmt.force_listing = false;
+        stmt.fault_column = 1;
         stmt.show_value = false;
         stmt.suppress_listing = false;
         stmt.line_section = as.sections.current_section;

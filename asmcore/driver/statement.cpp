@@ -59,9 +59,13 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
 }  // namespace
 
 bool split_fields(Assembler& as) {
-    const char* p = as.input.source_line;
+    const char* const line = as.input.source_line;
+    const char* p = line;
     StatementState& st = as.stmt;
+    st.opcode_column = st.operand_column = 0;
+    st.fault_column = 1;
     if (*p == '*' || is_line_end(*p)) return false;
+    auto column_at = [line](const char* q) { return is_line_end(*q) ? 0 : static_cast<int>(q - line) + 1; };
 
     std::size_t n = 0;
     while (!is_field_end(*p)) {
@@ -71,11 +75,13 @@ bool split_fields(Assembler& as) {
     st.label_field[n] = '\0';
 
     p = skip_blanks(p);
+    st.opcode_column = column_at(p);
     n = 0;
     while (!is_field_end(*p)) st.opcode_field[n++] = *p++;
     st.opcode_field[n] = '\0';
 
     p = skip_blanks(p);
+    st.operand_column = column_at(p);
     n = 0;
     while (!is_line_end(*p)) st.operand_text[n++] = *p++;
     st.operand_text[n] = '\0';
@@ -126,7 +132,9 @@ void dispatch_statement(Assembler& as) {
     }
     if (!as.cond.assembling) {
         if (!st.opcode_field[0]) return;
+        st.fault_column = st.opcode_column;
         const OpcodeEntry* row = find_operation(as, st.opcode_field);
+        if (row && st.operand_column) st.fault_column = st.operand_column;
         if (!row)
             report_error(as, msg::unrecognized_mnemonic);
         else if (row->class_code == CLASS_DIRECTIVE)
@@ -144,7 +152,9 @@ void dispatch_statement(Assembler& as) {
     }
     if (!st.opcode_field[0]) return;
 
+    st.fault_column = st.opcode_column;
     const OpcodeEntry* row = find_operation(as, st.opcode_field);
+    if (row && st.operand_column) st.fault_column = st.operand_column;
     if (!row) {
         report_error(as, msg::unrecognized_mnemonic);
     } else if (row->class_code == CLASS_DIRECTIVE) {
@@ -158,7 +168,9 @@ void dispatch_statement(Assembler& as) {
 
     if (as.run.pass == 2 && st.label_field[0]) {
         SymbolEntry* sym = find_symbol(as, st.label_field);
-        if (!sym || (sym->value != st.line_address && !(sym->flags & SYM_EQUATE)))
-            report_error(as, msg::phasing_error);
+        if (!sym || (sym->value != st.line_address && !(sym->flags & SYM_EQUATE))) {
+            st.fault_column = 1;
+            report_error(as, msg::phasing_error, st.label_field);
+        }
     }
 }

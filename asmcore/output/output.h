@@ -92,6 +92,9 @@ void check_page(Assembler& as);
 void page_header(Assembler& as);     // also keeps the statement in progress out of the listing
 void list_statement(Assembler& as);  // the listing line(s) of the statement just processed
 
+// The Make rule of --depfile: the object file and every file the run read.
+void write_depfile(Assembler& as);
+
 // End report: totals, unresolved names, the tables on request; closes the listing.
 void print_end_report(Assembler& as);
 void print_symbol_list(Assembler& as, int mode);  // 0 symbol table, 1 unresolved names

@@ -19,14 +19,15 @@ void copy_printer_init_file(Assembler& as) {
     if (in->failed()) fatal_error(as, msg::print_init_read_error);
 }
 
-// True when the output would replace a file this run reads.
+// True when the output would replace a file this run reads: a source or included file of
+// pass 1, or the printer-initialisation file.
 bool replaces_input(Assembler& as, const std::string& output) {
-    std::optional<FileId> id = as.env.files->identify(output);
+    FileSystem& fs = *as.env.files;
+    std::optional<FileId> id = fs.identify(output);
     if (!id) return false;
-    if (as.run.input_files.count(*id)) return true;
-    if (as.opt.opt_listing && !as.opt.printer_init_file.empty())
-        return as.env.files->identify(as.opt.printer_init_file) == id;
-    return false;
+    for (const std::string& name : as.run.files_read)
+        if (fs.identify(name) == id) return true;
+    return as.opt.opt_listing && !as.opt.printer_init_file.empty() && fs.identify(as.opt.printer_init_file) == id;
 }
 
 }  // namespace
@@ -42,6 +43,7 @@ void open_output_files(Assembler& as) {
     // Nothing is written while an output is one of the inputs.
     if (replaces_input(as, object_path(as))) fatal_error(as, msg::object_is_input);
     if (as.opt.opt_listing && replaces_input(as, listing_path(as))) fatal_error(as, msg::listing_is_input);
+    if (!as.opt.depfile.empty() && replaces_input(as, as.opt.depfile)) fatal_error(as, msg::depfile_is_input);
 
     as.emit.object_file = as.env.files->create_write(object_path(as));
     if (!as.emit.object_file) fatal_error(as, msg::cant_create_object);

@@ -237,7 +237,8 @@ void Evaluator::read_term(ExprValue& term) {
         term.symbol = sym;
         if (!(sym->flags & SYM_DEFINED)) {
             // Not defined anywhere in pass 1. In pass 1 this is only a forward reference.
-            report_error(as_, msg::symbol_undefined_pass2);
+            note_fault_at(as_, start);
+            report_error(as_, msg::symbol_undefined_pass2, std::string_view(name, length));
             if (as_.run.pass == 2) as_.eval.expr_unfixed = true;
         }
     } else {
@@ -452,6 +453,7 @@ bool evaluate_expression(Assembler& as) {
         ev.expr_unfixed = false;
         return false;
     }
+    note_fault_at(as, as.stmt.operand_cursor);
     ev.term_present = false;
     ev.last_expr.flags = 0;
     ev.paren_depth = 0;

@@ -30,6 +30,9 @@ extern const std::array<OpcodeEntry, M6801_OPCODE_COUNT> m6801_opcode_table;
 void register_6800_reserved_words(Assembler& as);
 void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code);
 
+// The 6801's cycles of an opcode; 0 for one that is no 6801 instruction.
+int m6801_cycles(uint8_t opcode);
+
 // Encoder pieces.
 void add_cycles(Assembler& as, int n);
 // n,X (or X alone) after the indexed-form opcode.

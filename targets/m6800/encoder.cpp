@@ -43,6 +43,7 @@ void take_accumulator_word(StatementState& st) {
         st.opcode_field[n + 2] = '\0';
     }
     const char* rest = st.after_operand_word;
+    if (st.operand_column) st.operand_column += static_cast<int>(rest - st.operand_text);  // still its column
     std::memmove(st.operand_text, rest, std::strlen(rest) + 1);
     st.after_operand_word = st.operand_text;
     st.operand_cursor = st.operand_text;
@@ -167,7 +168,9 @@ void add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 
-void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
+namespace {
+
+void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
     const uint8_t opcode = low_byte(value);
     switch (class_code) {
     case CL_INHERENT:
@@ -211,6 +214,17 @@ void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code)
     default:
         return;
     }
+}
+
+}  // namespace
+
+// The cycles above are the 6800's. After OPT z01 the listing shows the 6801's own figure of the
+// opcode assembled (the code bytes are kept for the listing in pass 2, the pass that lists).
+void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
+    const int first = as.emit.line_code_count;
+    encode_instruction(as, value, class_code);
+    if (as.opt.opt_cycles && as.opt.secondary_table_enabled && as.emit.line_code_count > first)
+        if (int n = m6801_cycles(as.emit.line_code[static_cast<std::size_t>(first)])) as.stmt.line_cycles = n;
 }
 
 }  // namespace m6800

@@ -56,8 +56,21 @@ TEST(OutputBase, CutsAtTheFirstDotAfterAName) {
     const std::pair<const char*, const char*> cases[] = {
         {"prog.asm", "prog"},     {"src/a.b.asm", "src/a"}, {"../prog.asm", "../prog"},
         {"x.y", "x"},             {"my.prog.asm", "my"},    {"./x/y.asm", "./x/y"},
-        {".hidden", ".hidden"},   {"noext", "noext"},       {"..a.b", "..a"}};
+        {".hidden", ".hidden"},   {"noext", "noext"},       {"..a.b", "..a"},
+        {"v1.2/mon.asm", "v1.2/mon"}, {"v1.2/.rc", "v1.2/.rc"}, {"a.b/c.d/e", "a.b/c.d/e"}};
     for (auto [name, base] : cases) EXPECT_EQ(cut_output_base(name), base) << name;
+}
+
+// -D names are defined before the first line of each pass: on the command line (line 0), and
+// referenced only where the source uses them.
+TEST(CommandLineDefinitions, AreSetBeforeEachPassAndListedAsDefinedOnLineZero) {
+    RunResult r = run_assembler_in_memory(m6809_backend, {"-l", "-x", "-D", "WIDE=2*8", "-DNARROW", "p.asm"},
+                                          {{"p.asm", " FCB WIDE,NARROW\n FCB WIDE\nWIDE SET 3\n"}});
+    EXPECT_EQ(r.status, 0) << r.files["p.lst"];
+    EXPECT_EQ(r.files["p.s19"].substr(0, 16), "S1060000100110D8");
+    const std::string& listing = r.files["p.lst"];
+    EXPECT_NE(listing.find("  NARROW            0   0001 *00000 00001 \n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  WIDE              0   0003 *00003 00001 00002 \n"), std::string::npos) << listing;
 }
 
 TEST(DateText, HasTheFixedTwentyFourCharacterLayout) {

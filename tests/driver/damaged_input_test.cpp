@@ -102,6 +102,7 @@ TEST(OutputFailures, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
         {{"-l", "prog.lst"}, "Listing file is an input file"},
         {{"-o", "inc", "prog.asm", "inc.s19"}, "Object file is an input file"},
         {{"-l", "-p", "prog.lst", "prog.asm"}, "Listing file is an input file"},
+        {{"--depfile", "inc.s19", "prog.asm"}, "Dependency file is an input file"},
     };
     for (const Case& c : cases) {
         std::map<std::string, std::string> files{{"prog.s19", " FCB 1\n"}, {"prog.lst", " FCB 2\n"},

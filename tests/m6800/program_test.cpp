@@ -69,7 +69,20 @@ TEST(M6800Program, OptZ01EnablesThe6801Additions) {
         {"-c"});
     EXPECT_EQ(p.error_texts(), "");
     EXPECT_EQ(p.bytes_at(0x1000), "CC 12 34 DD 40 E3 05 B3 12 34 3D 3A 3C 38 04");
-    EXPECT_EQ(listed_cycles(p.line(5)), 7);  // ADDD n,X with the 6800's indexed timing
+    EXPECT_EQ(listed_cycles(p.line(5)), 6);  // ADDD n,X on the 6801
+}
+
+// The instructions the two CPUs share are listed with the 6800's cycles, and after OPT z01 with
+// the 6801's.
+TEST(M6800Program, OptZ01ListsThe6801Cycles) {
+    const std::string body = " ORG $1000\nX1 BSR X1\n PSHA\n JSR $1234\n LDAA 5,X\n CPX #1\n END\n";
+    Assembly m6800 = assemble_6800(body, {"-c"});
+    Assembly m6801 = assemble_6800(" OPT z01\n" + body, {"-c"});
+    const int expected_6800[] = {8, 4, 9, 5, 3}, expected_6801[] = {6, 3, 6, 4, 4};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(listed_cycles(m6800.line(2 + i)), expected_6800[i]) << m6800.line(2 + i);
+        EXPECT_EQ(listed_cycles(m6801.line(3 + i)), expected_6801[i]) << m6801.line(3 + i);
+    }
 }
 
 // The accumulator word is listed with the operation; what follows is the operand.

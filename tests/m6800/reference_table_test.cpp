@@ -3,6 +3,7 @@
 // and the encoder, together with the older spellings that name the accumulator in the operand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -156,9 +157,58 @@ const Reference reference[] = {
 };
 // clang-format on
 
-// The assembler counts the 6800's indexed timing for every row, so the indexed forms of the 6801
-// D-register rows show one cycle more than that CPU takes.
-const std::map<std::string, int> assembled_indexed_cycles = {{"addd", 7}, {"ldd", 6}, {"std", 6}, {"subd", 7}};
+// Every documented opcode with its cycles on the 6800 (-1: no 6800 instruction) and on the 6801,
+// from the two CPUs' published timing.
+struct OpcodeCycles {
+    int opcode, m6800, m6801;
+};
+// clang-format off
+constexpr OpcodeCycles opcode_cycles[] = {
+    {0x01,  2,  2}, {0x04, -1,  3}, {0x05, -1,  3}, {0x06,  2,  2}, {0x07,  2,  2}, {0x08,  4,  3},
+    {0x09,  4,  3}, {0x0A,  2,  2}, {0x0B,  2,  2}, {0x0C,  2,  2}, {0x0D,  2,  2}, {0x0E,  2,  2},
+    {0x0F,  2,  2}, {0x10,  2,  2}, {0x11,  2,  2}, {0x16,  2,  2}, {0x17,  2,  2}, {0x19,  2,  2},
+    {0x1B,  2,  2}, {0x20,  4,  3}, {0x21, -1,  3}, {0x22,  4,  3}, {0x23,  4,  3}, {0x24,  4,  3},
+    {0x25,  4,  3}, {0x26,  4,  3}, {0x27,  4,  3}, {0x28,  4,  3}, {0x29,  4,  3}, {0x2A,  4,  3},
+    {0x2B,  4,  3}, {0x2C,  4,  3}, {0x2D,  4,  3}, {0x2E,  4,  3}, {0x2F,  4,  3}, {0x30,  4,  3},
+    {0x31,  4,  3}, {0x32,  4,  4}, {0x33,  4,  4}, {0x34,  4,  3}, {0x35,  4,  3}, {0x36,  4,  3},
+    {0x37,  4,  3}, {0x38, -1,  5}, {0x39,  5,  5}, {0x3A, -1,  3}, {0x3B, 10, 10}, {0x3C, -1,  4},
+    {0x3D, -1, 10}, {0x3E,  9,  9}, {0x3F, 12, 12}, {0x40,  2,  2}, {0x43,  2,  2}, {0x44,  2,  2},
+    {0x46,  2,  2}, {0x47,  2,  2}, {0x48,  2,  2}, {0x49,  2,  2}, {0x4A,  2,  2}, {0x4C,  2,  2},
+    {0x4D,  2,  2}, {0x4F,  2,  2}, {0x50,  2,  2}, {0x53,  2,  2}, {0x54,  2,  2}, {0x56,  2,  2},
+    {0x57,  2,  2}, {0x58,  2,  2}, {0x59,  2,  2}, {0x5A,  2,  2}, {0x5C,  2,  2}, {0x5D,  2,  2},
+    {0x5F,  2,  2}, {0x60,  7,  6}, {0x63,  7,  6}, {0x64,  7,  6}, {0x66,  7,  6}, {0x67,  7,  6},
+    {0x68,  7,  6}, {0x69,  7,  6}, {0x6A,  7,  6}, {0x6C,  7,  6}, {0x6D,  7,  6}, {0x6E,  4,  3},
+    {0x6F,  7,  6}, {0x70,  6,  6}, {0x73,  6,  6}, {0x74,  6,  6}, {0x76,  6,  6}, {0x77,  6,  6},
+    {0x78,  6,  6}, {0x79,  6,  6}, {0x7A,  6,  6}, {0x7C,  6,  6}, {0x7D,  6,  6}, {0x7E,  3,  3},
+    {0x7F,  6,  6}, {0x80,  2,  2}, {0x81,  2,  2}, {0x82,  2,  2}, {0x83, -1,  4}, {0x84,  2,  2},
+    {0x85,  2,  2}, {0x86,  2,  2}, {0x88,  2,  2}, {0x89,  2,  2}, {0x8A,  2,  2}, {0x8B,  2,  2},
+    {0x8C,  3,  4}, {0x8D,  8,  6}, {0x8E,  3,  3}, {0x90,  3,  3}, {0x91,  3,  3}, {0x92,  3,  3},
+    {0x93, -1,  5}, {0x94,  3,  3}, {0x95,  3,  3}, {0x96,  3,  3}, {0x97,  4,  3}, {0x98,  3,  3},
+    {0x99,  3,  3}, {0x9A,  3,  3}, {0x9B,  3,  3}, {0x9C,  4,  5}, {0x9D, -1,  5}, {0x9E,  4,  4},
+    {0x9F,  5,  4}, {0xA0,  5,  4}, {0xA1,  5,  4}, {0xA2,  5,  4}, {0xA3, -1,  6}, {0xA4,  5,  4},
+    {0xA5,  5,  4}, {0xA6,  5,  4}, {0xA7,  6,  4}, {0xA8,  5,  4}, {0xA9,  5,  4}, {0xAA,  5,  4},
+    {0xAB,  5,  4}, {0xAC,  6,  6}, {0xAD,  8,  6}, {0xAE,  6,  5}, {0xAF,  7,  5}, {0xB0,  4,  4},
+    {0xB1,  4,  4}, {0xB2,  4,  4}, {0xB3, -1,  6}, {0xB4,  4,  4}, {0xB5,  4,  4}, {0xB6,  4,  4},
+    {0xB7,  5,  4}, {0xB8,  4,  4}, {0xB9,  4,  4}, {0xBA,  4,  4}, {0xBB,  4,  4}, {0xBC,  5,  6},
+    {0xBD,  9,  6}, {0xBE,  5,  5}, {0xBF,  6,  5}, {0xC0,  2,  2}, {0xC1,  2,  2}, {0xC2,  2,  2},
+    {0xC3, -1,  4}, {0xC4,  2,  2}, {0xC5,  2,  2}, {0xC6,  2,  2}, {0xC8,  2,  2}, {0xC9,  2,  2},
+    {0xCA,  2,  2}, {0xCB,  2,  2}, {0xCC, -1,  3}, {0xCE,  3,  3}, {0xD0,  3,  3}, {0xD1,  3,  3},
+    {0xD2,  3,  3}, {0xD3, -1,  5}, {0xD4,  3,  3}, {0xD5,  3,  3}, {0xD6,  3,  3}, {0xD7,  4,  3},
+    {0xD8,  3,  3}, {0xD9,  3,  3}, {0xDA,  3,  3}, {0xDB,  3,  3}, {0xDC, -1,  4}, {0xDD, -1,  4},
+    {0xDE,  4,  4}, {0xDF,  5,  4}, {0xE0,  5,  4}, {0xE1,  5,  4}, {0xE2,  5,  4}, {0xE3, -1,  6},
+    {0xE4,  5,  4}, {0xE5,  5,  4}, {0xE6,  5,  4}, {0xE7,  6,  4}, {0xE8,  5,  4}, {0xE9,  5,  4},
+    {0xEA,  5,  4}, {0xEB,  5,  4}, {0xEC, -1,  5}, {0xED, -1,  5}, {0xEE,  6,  5}, {0xEF,  7,  5},
+    {0xF0,  4,  4}, {0xF1,  4,  4}, {0xF2,  4,  4}, {0xF3, -1,  6}, {0xF4,  4,  4}, {0xF5,  4,  4},
+    {0xF6,  4,  4}, {0xF7,  5,  4}, {0xF8,  4,  4}, {0xF9,  4,  4}, {0xFA,  4,  4}, {0xFB,  4,  4},
+    {0xFC, -1,  5}, {0xFD, -1,  5}, {0xFE,  5,  5}, {0xFF,  6,  5},
+};
+// clang-format on
+
+int cycles_on_6801(int opcode) {
+    for (const OpcodeCycles& c : opcode_cycles)
+        if (c.opcode == opcode) return c.m6801;
+    return -1;
+}
 
 // The spellings with the accumulator in the operand: ADD B is ADDB, STA A is STAA.
 const char* const operand_spellings[] = {"adc", "add", "and", "bit", "cmp", "eor", "lda", "ora", "sbc", "sub", "sta"};
@@ -179,8 +229,31 @@ TEST(M6800ReferenceTable, TablesHoldExactlyTheInstructionSet) {
 
 void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
 
-// One form of a reference row through the encoder.
-void check_form(const Reference& r, const char* operand, Op op, int length, int cycles) {
+// The two tables of this file agree: every form of the reference rows has the 6800 figure of
+// its opcode (the 6801 rows the 6801 figure), and the reference rows hold every opcode listed.
+TEST(M6800ReferenceTable, AgreesWithTheOpcodeCycleList) {
+    std::set<int> opcodes;
+    for (const Reference& r : reference) {
+        for (const Op& op : {r.inherent, r.immediate, r.direct, r.indexed, r.extended, r.relative}) {
+            if (op.opcode < 0) continue;
+            opcodes.insert(op.opcode);
+            const auto* c = std::find_if(std::begin(opcode_cycles), std::end(opcode_cycles),
+                                         [&](const OpcodeCycles& x) { return x.opcode == op.opcode; });
+            ASSERT_NE(c, std::end(opcode_cycles)) << r.mnemonic;
+            EXPECT_EQ(op.cycles, r.m6801 ? c->m6801 : c->m6800) << r.mnemonic << " " << op.opcode;
+        }
+    }
+    // BRN (21) and JSR direct (9D) have no row of their own: the assembler has no BRN, and JSR
+    // takes its direct form from the address.
+    for (const OpcodeCycles& c : opcode_cycles) {
+        const bool without_row = c.opcode == 0x21 || c.opcode == 0x9D;
+        EXPECT_EQ(opcodes.count(c.opcode), without_row ? 0u : 1u) << c.opcode;
+    }
+}
+
+// One form of a reference row through the encoder: the 6800's cycles (for a row the 6800 has),
+// and after OPT z01 the 6801's.
+void check_form(const Reference& r, const char* operand, Op op, int length) {
     if (op.opcode < 0) return;
     const std::string statement = std::string(r.mnemonic) + " " + operand;
     SCOPED_TRACE(statement);
@@ -189,18 +262,21 @@ void check_form(const Reference& r, const char* operand, Op op, int length, int 
     ASSERT_FALSE(s.bytes.empty());
     EXPECT_EQ(s.bytes[0], op.opcode);
     EXPECT_EQ(s.length, length);
-    EXPECT_EQ(s.cycles, cycles);
+    EXPECT_EQ(s.cycles, cycles_on_6801(op.opcode));
+    if (r.m6801) return;
+    StatementResult plain = assemble_statement(m6800_backend, statement, 2, 0x1000);
+    EXPECT_EQ(hex_bytes(plain.bytes), hex_bytes(s.bytes));
+    EXPECT_EQ(plain.cycles, op.cycles);
 }
 
 TEST(M6800ReferenceTable, EveryFormGivesItsOpcodeLengthAndCycles) {
     for (const Reference& r : reference) {
-        check_form(r, "", r.inherent, 1, r.inherent.cycles);
-        check_form(r, r.word ? "#$1234" : "#$12", r.immediate, r.word ? 3 : 2, r.immediate.cycles);
-        check_form(r, "$40", r.direct, 2, r.direct.cycles);
-        auto idx = assembled_indexed_cycles.find(r.mnemonic);
-        check_form(r, "5,X", r.indexed, 2, idx == assembled_indexed_cycles.end() ? r.indexed.cycles : idx->second);
-        check_form(r, "$1234", r.extended, 3, r.extended.cycles);
-        check_form(r, "*+2", r.relative, 2, r.relative.cycles);
+        check_form(r, "", r.inherent, 1);
+        check_form(r, r.word ? "#$1234" : "#$12", r.immediate, r.word ? 3 : 2);
+        check_form(r, "$40", r.direct, 2);
+        check_form(r, "5,X", r.indexed, 2);
+        check_form(r, "$1234", r.extended, 3);
+        check_form(r, "*+2", r.relative, 2);
     }
 }
 
@@ -215,7 +291,7 @@ TEST(M6800ReferenceTable, MissingFormsFallBack) {
             StatementResult s = assemble_statement(m6800_backend, m + " $40", 2, 0x1000, enable_6801);
             if (m == "jsr") {
                 EXPECT_EQ(hex_bytes(s.bytes), "9D 40");
-                EXPECT_EQ(s.cycles, 8);
+                EXPECT_EQ(s.cycles, 5);  // the 6801's JSR direct
             } else {
                 EXPECT_EQ(s.bytes.size(), 3u);
                 EXPECT_EQ(s.bytes[0], r.extended.opcode);

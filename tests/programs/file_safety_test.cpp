@@ -127,7 +127,7 @@ TEST(FileSafety, ADirectoryIsNoFile) {
         const char* message;
     };
     const Case cases[] = {
-        {" folder", 0, "can't open [folder], in Pass 1"},
+        {" folder", 1, "can't open [folder], in Pass 1"},
         {" -o out inc.asm", 1, "File not found"},
         {" -l -p folder prog.asm", 255, "Can't open print initialization file"},
     };

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -97,11 +98,27 @@ void write_file(const std::string& path, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+namespace {
+
+// The directories made by a test process, removed with everything in them when it ends.
+struct TemporaryDirectories {
+    std::vector<std::string> paths;
+    ~TemporaryDirectories() {
+        std::error_code ignored;
+        for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+TemporaryDirectories temporary_directories;
+
+}  // namespace
+
 std::string make_temp_directory(const std::string& tag) {
     std::string templ = std::string(VORK_BINARY_DIR) + "/test-tmp-" + tag + "-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) return {};
+    temporary_directories.paths.emplace_back(buf.data());
     return buf.data();
 }
 

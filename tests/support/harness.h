@@ -60,7 +60,7 @@ struct ProcessResult {
 
 // Runs a shell command in `directory`, capturing its streams.
 ProcessResult run_process(const std::string& command, const std::string& directory);
-// A fresh empty directory under the build tree.
+// A fresh empty directory under the build tree, removed when the test process ends.
 std::string make_temp_directory(const std::string& tag);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view text);

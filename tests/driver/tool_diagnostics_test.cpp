@@ -1,0 +1,142 @@
+// --diagnostics=gnu: errors and warnings as FILE:LINE:COLUMN: lines on standard error, placed
+// in the file that holds the line (an included file's own line, a macro expansion's outermost
+// call), parsed by the problem matchers of editors; the listing and console stay as they are.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "targets/m6809/m6809.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+// The lines of standard error that are not the banner.
+std::vector<std::string> tool_lines(const std::string& err) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = err.substr(start, end - start);
+        if (line.find(": error: ") != std::string::npos || line.find(": warning: ") != std::string::npos ||
+            line.find(": note: ") != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::map<std::string, std::string> program = {
+    {"src/mon.asm",
+     "* monitor\n"                  // 1
+     "PUTC MACRO\n"                 // 2
+     " LDA #\\0\n"                  // 3
+     " BOGUS\n"                     // 4
+     " ENDM\n"                      // 5
+     " INCLUDE defs.asm\n"          // 6  (found beside mon.asm)
+     "START LDA #1\n"               // 7
+     " PUTC 65\n"                   // 8
+     " LDA  NOWHERE\n"              // 9
+     "START NOP\n"                  // 10
+     "NOBODY MACRO\n"               // 11
+     " ENDM\n"                      // 12
+     " NOBODY\n"},                  // 13
+    {"src/defs.asm", "* definitions\n FCB 1\n LDX  FOO+1\n"},
+};
+
+TEST(ToolDiagnostics, LinesNameTheFileItsLineTheColumnAndTheSymbol) {
+    RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "src/mon.asm"}, program);
+    const std::vector<std::string> expected = {
+        "src/defs.asm:3:7: error: Symbol Undefined on pass 2: FOO",
+        "src/mon.asm:7:1: error: Symbol Redefined: START",
+        "src/mon.asm:8:2: error: Unrecognized Mnemonic",
+        "src/mon.asm:2:1: note: in expansion of macro 'PUTC' defined here",
+        "src/mon.asm:9:7: error: Symbol Undefined on pass 2: NOWHERE",
+        "src/mon.asm:10:1: error: Symbol Redefined: START",
+        "src/mon.asm:10:1: error: Phasing Error: START",  // START keeps line 7's value
+        "src/mon.asm:13:2: warning: Macro contains no BODY",
+    };
+    EXPECT_EQ(tool_lines(r.err), expected) << r.err;
+    // The console lines keep the run's line numbers (10 lines before the call's expansion).
+    EXPECT_NE(r.out.find("[src/defs.asm  ] ***** 00009 (00000) ERROR  - Symbol Undefined on pass 2"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.status, 6);
+}
+
+TEST(ToolDiagnostics, PhasingErrorNamesTheLabel) {
+    // A macro defined after its first call: pass 1 does not know it, so the label after the
+    // call moves between the passes.
+    RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "p.asm"},
+                                          {{"p.asm", " M1\nHERE NOP\nM1 MACRO\n NOP\n ENDM\n"}});
+    EXPECT_NE(r.err.find("p.asm:2:1: error: Phasing Error: HERE\n"), std::string::npos) << r.err;
+}
+
+// Without the option, and with it, the listing file and standard output are the same bytes.
+TEST(ToolDiagnostics, ListingAndConsoleDoNotChange) {
+    for (bool listing : {false, true}) {
+        std::vector<std::string> args = {"src/mon.asm"};
+        if (listing) args.insert(args.begin(), "-l");
+        RunResult plain = run_assembler_in_memory(m6809_backend, args, program);
+        args.insert(args.begin(), "--diagnostics=gnu");
+        RunResult gnu = run_assembler_in_memory(m6809_backend, args, program);
+        SCOPED_TRACE(listing ? "-l" : "console");
+        EXPECT_EQ(gnu.out, plain.out);
+        EXPECT_EQ(gnu.files, plain.files);
+        EXPECT_EQ(gnu.status, plain.status);
+        EXPECT_EQ(tool_lines(plain.err), std::vector<std::string>{});
+        EXPECT_EQ(tool_lines(gnu.err).size(), 8u);
+        // The totals still reach standard error with a listing file.
+        EXPECT_EQ(gnu.err.find("Total Errors") != std::string::npos, listing);
+    }
+}
+
+// The problem matcher of VS Code ($gcc) and the file:line:column:message entry of vim's
+// default errorformat both take every error and warning line, with its file, line and column.
+TEST(ToolDiagnostics, EditorMatchersParseTheLines) {
+    const std::regex vscode_gcc(R"(^(.*?):(\d+):(\d*):?\s+(?:fatal\s+)?(warning|error):\s+(.*)$)");
+    const std::regex vim_file_line_column(R"(^([^:]+):(\d+):(\d+):(.*)$)");
+    RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "src/mon.asm"}, program);
+    int matched = 0;
+    for (const std::string& line : tool_lines(r.err)) {
+        SCOPED_TRACE(line);
+        std::smatch m;
+        if (line.find(": note: ") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(line, m, vim_file_line_column));
+            continue;
+        }
+        ASSERT_TRUE(std::regex_match(line, m, vscode_gcc));
+        EXPECT_TRUE(program.count(m[1].str())) << m[1];
+        EXPECT_GT(std::stoi(m[2].str()), 0);
+        EXPECT_GT(std::stoi(m[3].str()), 0);
+        EXPECT_NE(m[5].str(), "");
+        ASSERT_TRUE(std::regex_match(line, m, vim_file_line_column));
+        ++matched;
+    }
+    EXPECT_EQ(matched, 7);
+}
+
+// IF blocks and a macro definition still open at the end of the source are reported once,
+// at the line that opened them, on the console, in the listing and for tools.
+TEST(OpenBlocks, AreReportedAtTheLineThatOpenedThem) {
+    const std::string source =
+        " NOP\n"          // 1
+        " IF 1\n"         // 2
+        " IF 0\n"         // 3
+        " NOP\n"          // 4
+        "M MACRO\n"       // 5: skipped, not a definition
+        " ENDIF\n";       // 6: closes line 3
+    RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "p.asm"}, {{"p.asm", source}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("[p.asm         ] ***** 00002 (00000) ERROR  - IF without ENDIF\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(tool_lines(r.err), std::vector<std::string>{"p.asm:2:2: error: IF without ENDIF"});
+
+    RunResult m = run_assembler_in_memory(m6809_backend, {"-l", "p.asm"},
+                                          {{"p.asm", " NOP\nM MACRO\n NOP\n IF 1\n"}});
+    EXPECT_EQ(m.status, 1);
+    const std::string& listing = m.files["p.lst"];
+    EXPECT_NE(listing.find("***** 00002 (00000) ERROR  - MACRO without ENDM"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("IF without ENDIF"), std::string::npos);  // the IF is a body line
+
+    RunResult closed = run_assembler_in_memory(m6809_backend, {"p.asm"}, {{"p.asm", " IF 0\n ENDIF\n"}});
+    EXPECT_EQ(closed.status, 0) << closed.out;
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The programs in a build: -I and -D, --help and --version, --depfile, --diagnostics=gnu read
+// by an editor, and exit statuses that a Makefile can trust.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "tests/support/harness.h"
+
+namespace {
+
+const std::string bin = std::string(VORK_BINARY_DIR) + "/";
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Each include file puts its own byte at its own address, so the object shows which copy of a
+// name was read.
+TEST(Toolchain, IncludeSearchesTheWorkingFolderThenBesideTheFileThenEachDashIFolder) {
+    std::string dir = make_temp_directory("include-search");
+    for (const char* folder : {"/src", "/inc1", "/inc2"}) mkdir((dir + folder).c_str(), 0755);
+    write_file(dir + "/src/mon.asm",
+               " ORG $10\n INCLUDE here.inc\n INCLUDE beside.inc\n INCLUDE first.inc\n INCLUDE second.inc\n");
+    write_file(dir + "/here.inc", " FCB 1\n");
+    write_file(dir + "/inc1/here.inc", " FCB $E1\n");
+    write_file(dir + "/src/beside.inc", " FCB 2\n");
+    write_file(dir + "/inc1/beside.inc", " FCB $E2\n");
+    write_file(dir + "/inc1/first.inc", " FCB 3\n");
+    write_file(dir + "/inc2/first.inc", " FCB $E3\n");
+    write_file(dir + "/inc2/second.inc", " FCB 4\n");
+    ProcessResult r = run_process(bin + "vork6809 -I inc1 -Iinc2/ src/mon.asm", dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(dir + "/src/mon.s19").substr(0, 18), "S107001001020304DE") << read_file(dir + "/src/mon.s19");
+
+    ProcessResult without = run_process(bin + "vork6809 src/mon.asm", dir);
+    EXPECT_EQ(without.status, 2) << without.out;  // first.inc and second.inc are nowhere
+    EXPECT_NE(without.out.find("ERROR  - File not found"), std::string::npos) << without.out;
+}
+
+TEST(Toolchain, DashDDefinesANameBeforeEachPass) {
+    std::string dir = make_temp_directory("define");
+    write_file(dir + "/p.asm", " IF FAST\n FCB BAUD,FAST\n ELSE\n FCB $EE\n ENDIF\nBAUD SET BAUD+1\n FCB BAUD\n");
+    ProcessResult r = run_process(bin + "vork6800 -D FAST -D BAUD=96/2 p.asm", dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(dir + "/p.s19"), "S106000030013197\nS9030000FC\n");
+    r = run_process(bin + "vork6800 p.asm", dir);  // FAST undefined: the ELSE branch, and errors
+    EXPECT_NE(r.status, 0);
+
+    // A malformed definition stops the run before any file is written.
+    for (const char* bad : {"-D 9LIVES", "-D X", "-D N=", "-D N=UNDEFINED", "-D 'N=(1'", "-D N=1 -D 'M=2)'"}) {
+        SCOPED_TRACE(bad);
+        std::remove((dir + "/p.s19").c_str());
+        ProcessResult b = run_process(bin + "vork6809 " + bad + " p.asm", dir);
+        EXPECT_EQ(b.status, 1);
+        EXPECT_NE(b.err.find("malformed definition"), std::string::npos) << b.err;
+        EXPECT_FALSE(exists(dir + "/p.s19"));
+    }
+}
+
+TEST(Toolchain, HelpAndVersionGoToStandardOutputWithStatusZero) {
+    std::string dir = make_temp_directory("help");
+    for (const char* program : {"vork6809", "vork6800", "vork68hc11"}) {
+        SCOPED_TRACE(program);
+        ProcessResult help = run_process(bin + program + " --help", dir);
+        EXPECT_EQ(help.status, 0);
+        for (const char* option : {"-l ", "-c ", "-e ", "-f ", "-g ", "-s ", "-x ", "-t ", "-o name", "-p file",
+                                   "-I dir", "-D name[=value]", "--diagnostics=gnu", "--depfile file", "--help",
+                                   "--version"})
+            EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        ProcessResult version = run_process(bin + program + " --version", dir);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(program) + " 3.12\n");
+    }
+    ProcessResult bad = run_process(bin + "vork6809 --helpme", dir);
+    EXPECT_NE(bad.err.find("vork6809: unrecognized option '--helpme'"), std::string::npos) << bad.err;
+}
+
+TEST(Toolchain, DepfileIsAMakeRuleOfTheObjectAndEveryFileRead) {
+    std::string dir = make_temp_directory("depfile");
+    mkdir((dir + "/my dir").c_str(), 0755);
+    write_file(dir + "/a.asm", " INCLUDE b.inc\n INCLUDE b.inc\n");
+    write_file(dir + "/b.inc", " INCLUDE my dir/c.inc\n NOP\n");
+    write_file(dir + "/my dir/c.inc", " NOP\n");
+    ProcessResult r = run_process(bin + "vork6809 --depfile out.d a.asm", dir);
+    EXPECT_EQ(r.status, 2) << r.out;  // INCLUDE takes the name up to the blank: "my" is not found
+    EXPECT_EQ(read_file(dir + "/out.d"), "a.s19: \\\n a.asm \\\n b.inc\n");
+
+    write_file(dir + "/a.asm", " INCLUDE b.inc\n");
+    write_file(dir + "/b.inc", " INCLUDE c.inc\n XDEF bee\nbee NOP\n");
+    r = run_process(bin + "vork6809 -I 'my dir' --depfile=out.d -l -p a.asm -o obj/x a.asm", dir);
+    // -o into a missing folder is fatal; the rule needs a run that writes its object.
+    EXPECT_EQ(r.status, 255);
+    mkdir((dir + "/obj").c_str(), 0755);
+    r = run_process(bin + "vork6809 -I 'my dir' --depfile=out.d -l -p a.asm -o obj/x a.asm", dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(dir + "/out.d"), "obj/x.ro: \\\n a.asm \\\n b.inc \\\n my\\ dir/c.inc\n");
+}
+
+TEST(Toolchain, ExitStatusIsNotZeroForAMissingSourceOrAFaultyCommandLine) {
+    std::string dir = make_temp_directory("status");
+    write_file(dir + "/p.asm", " NOP\n");
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;
+        const char* object;  // still written, as without the fault
+    };
+    const Case cases[] = {
+        {"p.asm", 0, "", "p.s19"},
+        {"p.asm gone.asm", 1, "VORK6809: can't open [gone.asm], in Pass 2", "p.s19"},
+        {"gone.asm p.asm also.asm", 2, "VORK6809: can't open [also.asm], in Pass 2", "gone.s19"},
+        {"-q p.asm", 1, "vork6809: illegal option -- q", "p.s19"},
+        {"--diagnostics=json p.asm", 1, "unknown diagnostics format", "p.s19"},
+        {"--version=2 p.asm", 1, "option takes no argument '--version'", "p.s19"},
+        {"p.asm --depfile", 1, "VORK6809: can't open [--depfile], in Pass 2", "p.s19"},
+        {"-l --depfile", 128, "option requires an argument '--depfile'", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::remove((dir + "/p.s19").c_str());
+        std::remove((dir + "/gone.s19").c_str());
+        ProcessResult r = run_process(bin + "vork6809 " + c.args, dir);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+        if (c.object) {
+            EXPECT_TRUE(exists(dir + "/" + c.object));
+        }
+    }
+    // A block left open at the end of the source.
+    write_file(dir + "/open.asm", " IF 1\n NOP\n");
+    ProcessResult open = run_process(bin + "vork6809 open.asm", dir);
+    EXPECT_EQ(open.status, 1);
+    EXPECT_NE(open.out.find("[open.asm      ] ***** 00001 (00000) ERROR  - IF without ENDIF\n"), std::string::npos)
+        << open.out;
+    EXPECT_TRUE(exists(dir + "/open.s19"));
+    // The totals count the missing file.
+    ProcessResult r = run_process(bin + "vork6809 -l p.asm gone.asm", dir);
+    EXPECT_NE(r.err.find("Total Errors --- 00001"), std::string::npos) << r.err;
+}
+
+// The 6801's own cycles in the listing of vork6800 after OPT z01, the 6800's without it.
+TEST(Toolchain, OptZ01ListsThe6801Cycles) {
+    std::string dir = make_temp_directory("z01");
+    write_file(dir + "/m6800.asm", "X1 BSR X1\n");
+    write_file(dir + "/m6801.asm", " OPT z01\nX1 BSR X1\n");
+    for (const char* name : {"m6800", "m6801"}) {
+        ProcessResult r = run_process(bin + "vork6800 -l -c " + name + ".asm", dir);
+        EXPECT_EQ(r.status, 0);
+        const std::string cycles = std::string(name) == "m6800" ? "8D FE           [ 8 ]" : "8D FE           [ 6 ]";
+        EXPECT_NE(read_file(dir + "/" + name + ".lst").find(cycles), std::string::npos) << name;
+    }
+}
+
+TEST(Toolchain, OutputBaseIsCutInTheFileNameNotInItsFolders) {
+    std::string dir = make_temp_directory("base");
+    mkdir((dir + "/v1.2").c_str(), 0755);
+    write_file(dir + "/v1.2/mon.x.asm", " NOP\n");
+    ProcessResult r = run_process(bin + "vork68hc11 v1.2/mon.x.asm", dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(exists(dir + "/v1.2/mon.s19"));
+    EXPECT_FALSE(exists(dir + "/v1.s19"));
+}
+
+// vim with its default errorformat turns each error and warning line into a valid quickfix
+// entry with the right file, line and column.
+TEST(Toolchain, VimQuickfixReadsTheDiagnostics) {
+    if (std::system("command -v vim >/dev/null 2>&1") != 0) GTEST_SKIP() << "vim is not installed";
+    std::string dir = make_temp_directory("vim");
+    write_file(dir + "/mon.asm", "SEND MACRO\n BOGUS\n ENDM\n NOP\n INCLUDE io.inc\n SEND\n");
+    write_file(dir + "/io.inc", "* io\n LDAA  NOWHERE\n ADD B  ALSO\n");
+    ProcessResult r = run_process(bin + "vork6800 --diagnostics=gnu mon.asm", dir);
+    EXPECT_EQ(r.status, 3);
+    write_file(dir + "/errors.txt", r.err);  // the banner included
+    write_file(dir + "/qf.vim",
+               "cgetfile errors.txt\n"
+               "for e in getqflist()\n"
+               "  if e.valid\n"
+               "    call writefile([bufname(e.bufnr) . ':' . e.lnum . ':' . e.col . ':' . e.text], 'qf.txt', 'a')\n"
+               "  endif\n"
+               "endfor\n"
+               "qa!\n");
+    run_process("vim -Nu NONE -i NONE -es -S qf.vim </dev/null", dir);
+    EXPECT_EQ(read_file(dir + "/qf.txt"),
+              "io.inc:2:8: error: Symbol Undefined on pass 2: NOWHERE\n"
+              "io.inc:3:9: error: Symbol Undefined on pass 2: ALSO\n"  // after the accumulator word
+              "mon.asm:6:2: error: Unrecognized Mnemonic\n"
+              "mon.asm:1:1: note: in expansion of macro 'SEND' defined here\n")
+        << read_file(dir + "/errors.txt");
+}
+
+}  // namespace
