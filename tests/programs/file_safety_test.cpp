@@ -29,6 +29,12 @@ std::set<std::string> names_in(const std::string& dir) {
     return names;
 }
 
+// A command line (after the program name) and a message its run must print.
+struct CommandCase {
+    const char* command;
+    const char* message;
+};
+
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -37,7 +43,7 @@ bool exists(const std::string& path) {
 TEST(FileSafety, AWriteErrorOnAFullDeviceIsFatal) {
     if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
     struct Case {
-        const char* link;
+        const char* link;  // the output that is a link to the device
         const char* message;
     };
     for (const Case& c : {Case{"prog.s19", "Object file write error"}, Case{"prog.lst", "Listing file write error"}}) {
@@ -56,16 +62,12 @@ TEST(FileSafety, AWriteErrorOnAFullDeviceIsFatal) {
 }
 
 TEST(FileSafety, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
-    struct Case {
-        const char* command;
-        const char* message;
-    };
-    const Case cases[] = {
+    const CommandCase cases[] = {
         {" prog.s19", "Object file is an input file"},
         {" -l prog.lst", "Listing file is an input file"},
         {" -o alias prog.asm", "Object file is an input file"},  // alias.s19 is a hard link to prog.asm
     };
-    for (const Case& c : cases) {
+    for (const CommandCase& c : cases) {
         std::string dir = make_temp_directory("same-file");
         for (const char* name : {"prog.asm", "prog.s19", "prog.lst"}) write_file(dir + "/" + name, SOURCE);
         ASSERT_EQ(link((dir + "/prog.asm").c_str(), (dir + "/alias.s19").c_str()), 0);
@@ -144,15 +146,11 @@ TEST(FileSafety, ADirectoryIsNoFile) {
 
 TEST(FileSafety, EndlessDevicesEndTheRun) {
     if (!exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero on this machine";
-    struct Case {
-        const char* command;
-        const char* message;
-    };
-    const Case cases[] = {
+    const CommandCase cases[] = {
         {" endless.asm", "Line too long - over 65536 characters"},
         {" -l -p /dev/zero prog.asm", "Print initialization file too large"},
     };
-    for (const Case& c : cases) {
+    for (const CommandCase& c : cases) {
         std::string dir = make_temp_directory("endless");
         write_file(dir + "/prog.asm", SOURCE);
         write_file(dir + "/endless.asm", " INCLUDE /dev/zero\n");
