@@ -74,7 +74,8 @@ int read_file_line(Assembler& as, SourceFile& f) {
 // A cut line is an error when the cut fell inside the fields the statement used (its operand
 // was read up to the cut: an FCB list lost values), a warning when only comment text was lost.
 void report_cut_line(Assembler& as, bool assembled) {
-    const StatementState& st = as.stmt;
+    StatementState& st = as.stmt;
+    st.fault_column = static_cast<int>(STATEMENT_BUFFER_SIZE) + 1;  // the first character dropped
     bool comment_kept = !is_line_end(*skip_blanks(st.operand_cursor));
     if (assembled && !comment_kept)
         report_error(as, msg::line_too_long);
@@ -153,7 +154,11 @@ void assemble_file(Assembler& as) {
         stmt.suppress_listing = false;
         stmt.line_section = as.sections.current_section;
         as.eval.last_expr.symbol = nullptr;
-        if (in.line_has_nul) report_error(as, msg::nul_in_line);
+        if (in.line_has_nul) {
+            stmt.fault_column = static_cast<int>(std::strlen(in.source_line)) + 1;  // where the NUL stands
+            report_error(as, msg::nul_in_line);
+            stmt.fault_column = 1;
+        }
 
         const bool capturing = as.macros.defining_macro;
         const bool statement = split_fields(as);

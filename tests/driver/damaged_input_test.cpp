@@ -46,6 +46,24 @@ TEST(NulCharacters, ANulInALineIsReportedTabCrAndControlZAreNot) {
     EXPECT_EQ(a.bytes_at(0), "01 03 04");
 }
 
+TEST(NulCharacters, ToolDiagnosticsPointAtTheNulAndAtTheCut) {
+    static constexpr char nul_line[] = " FCB 1\0,2\n";
+    std::string cut_line = " FCB 1";
+    while (cut_line.size() < 300) cut_line += ",2";
+    struct Case {
+        std::string source;
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {std::string(nul_line, sizeof nul_line - 1), "prog.asm:1:7: error: NUL character in line"},
+        {cut_line + "\n", "prog.asm:1:256: error: Line too long - cut to 255 characters"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "prog.asm"}, {{"prog.asm", c.source}});
+        EXPECT_NE((r.out + r.err).find(c.diagnostic), std::string::npos) << r.out << r.err;
+    }
+}
+
 TEST(AddressWrap, ANegativeOriginWrapsLikeTheSameAddressWrittenPositive) {
     Assembly negative = assemble(" ORG -1\n FCB 1,2,3\n");
     Assembly positive = assemble(" ORG $FFFF\n FCB 1,2,3\n");
