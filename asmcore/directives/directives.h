@@ -106,6 +106,10 @@ void expand_macro(Assembler& as);
 
 // Options, listing control and inclusion.
 void directive_opt(Assembler& as);
+// Whether text is a list of known OPT keywords and nothing else (the --opt argument).
+bool opt_list_is_valid(Assembler& as, const char* text);
+// Start of a pass: the per-pass options back to their defaults, then the --opt keywords.
+void begin_pass_options(Assembler& as);
 void directive_page(Assembler& as);  // PAGE, PAG
 void directive_spc(Assembler& as);
 void directive_width(Assembler& as);

@@ -1,4 +1,5 @@
 // OPT and its keywords, the listing controls PAGE, SPC, WIDTH, TTL and STTL, and INCLUDE.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,7 +13,8 @@ constexpr int32_t SPACE_LINES_MIN = 1, SPACE_LINES_MAX = 98;
 
 enum class OptEffect {
     list_on, list_off, secondary_table, cycles_on, cycles_off, symbol_table, cross_reference,
-    gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length
+    gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
+    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off
 };
 
 struct OptKeyword {
@@ -45,6 +47,10 @@ constexpr OptKeyword opt_keywords[] = {
     {"rel", OptEffect::relocatable},
     {"llen", OptEffect::line_length},
     {"lle", OptEffect::line_length},
+    {"ltr", OptEffect::left_to_right_on},
+    {"noltr", OptEffect::left_to_right_off},
+    {"label", OptEffect::label_lines_on},
+    {"nolabel", OptEffect::label_lines_off},
 };
 
 const OptKeyword* find_opt_keyword(const char* p) {
@@ -79,7 +85,10 @@ void apply_opt(Assembler& as, OptEffect effect) {
     switch (effect) {
     case OptEffect::list_on: as.listing.listing_on = true; break;
     case OptEffect::list_off: as.listing.listing_on = false; break;
-    case OptEffect::secondary_table: o.secondary_table_enabled = true; break;
+    case OptEffect::secondary_table:
+        o.secondary_table_enabled = true;
+        o.secondary_table_this_pass = true;
+        break;
     case OptEffect::cycles_on: o.opt_cycles = true; break;
     case OptEffect::cycles_off: o.opt_cycles = false; break;
     case OptEffect::symbol_table: o.opt_symbol_table = true; break;
@@ -91,36 +100,76 @@ void apply_opt(Assembler& as, OptEffect effect) {
     case OptEffect::mex_on: o.opt_macro_expansion = true; break;
     case OptEffect::mex_off: o.opt_macro_expansion = false; break;
     case OptEffect::relocatable: as.sections.relocatable_output = true; break;
+    case OptEffect::left_to_right_on: o.left_to_right = true; break;
+    case OptEffect::left_to_right_off: o.left_to_right = false; break;
+    case OptEffect::label_lines_on: o.label_only_lines = true; break;
+    case OptEffect::label_lines_off: o.label_only_lines = false; break;
     case OptEffect::line_length: break;  // handled with its value
     }
 }
 
 bool ends_opt_list(char c) { return c == ' ' || c == '\t' || is_line_end(c); }
 
-}  // namespace
-
-// OPT keyword[,keyword]...: keywords in any case, separated by "," with no blank after it.
-void directive_opt(Assembler& as) {
-    const char* p = as.stmt.operand_text;
+// Walks a keyword list at p, applying each keyword when `apply` is set; returns where the list
+// ended, and whether every keyword was known and the list well formed.
+const char* walk_opt_list(Assembler& as, const char* p, bool apply, bool& well_formed) {
+    well_formed = true;
     for (;;) {
         const char* run = p;
         if (const OptKeyword* k = find_opt_keyword(p)) {
-            if (k->effect == OptEffect::line_length)
+            if (k->effect != OptEffect::line_length) {
+                if (apply) apply_opt(as, k->effect);
+            } else if (apply) {
                 run = apply_line_length(as, p);
-            else
-                apply_opt(as, k->effect);
+            } else if (const char* eq = std::strchr(p, '='); eq && eq <= p + 4) {
+                run = eq + 1;
+            }
         } else {
-            report_error(as, msg::unrecognized_opt);
+            well_formed = false;
+            if (apply) report_error(as, msg::unrecognized_opt);
         }
         p = skip_symbol_run(run);
         if (*p == ',') {
             ++p;
             continue;
         }
-        if (!ends_opt_list(*p)) report_error(as, msg::opt_syntax);
-        break;
+        if (!ends_opt_list(*p)) {
+            well_formed = false;
+            if (apply) report_error(as, msg::opt_syntax);
+        }
+        return p;
     }
-    as.stmt.operand_cursor = p;
+}
+
+}  // namespace
+
+// OPT keyword[,keyword]...: keywords in any case, separated by "," with no blank after it.
+void directive_opt(Assembler& as) {
+    bool well_formed;
+    as.stmt.operand_cursor = walk_opt_list(as, as.stmt.operand_text, true, well_formed);
+}
+
+bool opt_list_is_valid(Assembler& as, const char* text) {
+    bool well_formed;
+    const char* end = walk_opt_list(as, text, false, well_formed);
+    return well_formed && *end == '\0';
+}
+
+void begin_pass_options(Assembler& as) {
+    OptionState& o = as.opt;
+    o.left_to_right = false;
+    o.label_only_lines = false;
+    o.direct_page = 0;
+    o.secondary_table_this_pass = false;
+    if (o.command_line_opt.empty()) return;
+    // The keywords are read like the operand of an OPT line ahead of the source.
+    std::memcpy(as.stmt.operand_text, o.command_line_opt.c_str(),
+                std::min(o.command_line_opt.size() + 1, sizeof as.stmt.operand_text));
+    as.stmt.operand_text[sizeof as.stmt.operand_text - 1] = '\0';
+    as.stmt.operand_cursor = as.stmt.operand_text;
+    directive_opt(as);
+    as.stmt.operand_text[0] = '\0';
+    as.stmt.operand_cursor = as.stmt.operand_text;
 }
 
 // PAGE n: a length of 41 to 89 lines sets the page length; anything else starts a new page.

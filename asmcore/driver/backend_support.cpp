@@ -1,6 +1,8 @@
 // Operand logic shared by the CPU back-ends.
 #include "asmcore/driver/backend_support.h"
 
+#include <cstring>
+
 #include "asmcore/driver/assembler.h"
 
 namespace {
@@ -49,6 +51,99 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
         if (faulty) displacement = as.stmt.line_address - end_address;
     }
     emit_byte(as, static_cast<uint8_t>(displacement & 0xFF));
+}
+
+void encode_short_branch(Assembler& as, uint8_t opcode) {
+    const int64_t address = as.emit.location_counter;
+    refuse_any_forced_form(as);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
+    emit_byte(as, opcode);
+    emit_branch_displacement(as, as.eval.last_expr, address + 2);
+}
+
+ForcedForm read_forced_form(Assembler& as) {
+    const char*& p = as.stmt.operand_cursor;
+    const char c = p[0];
+    if ((c != '<' && c != '>') || p[1] == c || p[1] == '=') return ForcedForm::none;
+    ++p;
+    return c == '<' ? ForcedForm::short_form : ForcedForm::long_form;
+}
+
+void refuse_forced_form(Assembler& as, ForcedForm form) {
+    if (form != ForcedForm::none) report_error(as, msg::forced_mode_unavailable);
+}
+
+void refuse_any_forced_form(Assembler& as) { refuse_forced_form(as, read_forced_form(as)); }
+
+void check_forced_direct(Assembler& as, int32_t value, uint8_t page) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    if (v > 0xFFFF || ((v >> 8) != 0 && (v >> 8) != page)) report_error(as, msg::forced_direct_outside_page);
+}
+
+bool choose_direct_form(Assembler& as, ForcedForm forced, bool has_direct, bool fits_direct, uint8_t page) {
+    if (!has_direct) {
+        if (forced == ForcedForm::short_form) refuse_forced_form(as, forced);
+        return false;
+    }
+    if (forced == ForcedForm::short_form) {
+        check_forced_direct(as, as.eval.last_expr.value, page);
+        return true;
+    }
+    return forced == ForcedForm::none && fits_direct;
+}
+
+void check_forced_offset(Assembler& as, int64_t offset) {
+    if (offset < -128 || offset > 127) report_error(as, msg::forced_offset_out_of_range);
+}
+
+bool names_accumulator(const StatementState& st) {
+    return (st.operand_word[0] == 'a' || st.operand_word[0] == 'b') && st.operand_word[1] == '\0';
+}
+
+void take_accumulator_word(StatementState& st) {
+    const char letter = st.operand_text[0];  // as written
+    const std::size_t n = std::strlen(st.opcode_field);
+    if (n + 2 < sizeof st.opcode_field) {
+        st.opcode_field[n] = ' ';
+        st.opcode_field[n + 1] = letter;
+        st.opcode_field[n + 2] = '\0';
+    }
+    const char* rest = st.after_operand_word;
+    if (st.operand_column) st.operand_column += static_cast<int>(rest - st.operand_text);  // still its column
+    std::memmove(st.operand_text, rest, std::strlen(rest) + 1);
+    st.after_operand_word = st.operand_text;
+    st.operand_cursor = st.operand_text;
+}
+
+void encode_accumulator_inherent(Assembler& as, uint8_t a_opcode) {
+    StatementState& st = as.stmt;
+    if (!names_accumulator(st)) {
+        report_error(as, msg::unrecognized_opcode);
+        emit_byte(as, a_opcode);
+        return;
+    }
+    const bool b = st.operand_word[0] == 'b';
+    take_accumulator_word(st);
+    emit_byte(as, static_cast<uint8_t>(a_opcode + (b ? 1 : 0)));
+}
+
+bool step_operand_separator(Assembler& as) {
+    const char*& p = as.stmt.operand_cursor;
+    if (*p == ',') {
+        ++p;
+        return true;
+    }
+    const char* q = skip_blanks(p);
+    if (q == p) return false;
+    p = q;
+    return true;
+}
+
+bool at_index_register_suffix(const char* p) {
+    if (p[0] != ',') return false;
+    const char r = p[1];
+    if (r != 'x' && r != 'X' && r != 'y' && r != 'Y') return false;
+    return p[2] == ',' || is_field_end(p[2]);
 }
 
 void emit_pc_relative_word(Assembler& as, ExprValue& target, int64_t end_address) {

@@ -7,6 +7,52 @@
 
 struct Assembler;
 struct ExprValue;
+struct StatementState;
+
+// A two-byte short branch: opcode, then the displacement to the target read at the operand
+// cursor, measured from the end of the instruction. A forcing '<' or '>' is refused.
+void encode_short_branch(Assembler& as, uint8_t opcode);
+
+// A form chosen by the writer of the operand: '<' asks for the short one (direct address, 8-bit
+// offset), '>' for the long one (extended address, 16-bit offset). Taken in both passes whatever
+// the value, so a forced form never changes the length of an instruction between passes.
+enum class ForcedForm : uint8_t { none, short_form, long_form };
+
+// Reads a single '<' or '>' at the operand cursor and steps over it. "<<", "<=", ">>" and ">="
+// start no prefix (the cursor stays).
+ForcedForm read_forced_form(Assembler& as);
+// A forced form the operand cannot take: "Forced addressing mode not available" when one was
+// given. The instruction then takes its own form.
+void refuse_forced_form(Assembler& as, ForcedForm form);
+// Reads a prefix and refuses it: for operands that have no short or long form at all.
+void refuse_any_forced_form(Assembler& as);
+// A forced direct address must lie in page 0 or in `page` (the direct page declared).
+void check_forced_direct(Assembler& as, int32_t value, uint8_t page);
+// Whether an address operand, just evaluated, takes the direct form: the forced form when one
+// was given, else the automatic choice fits_direct. A forced direct address is checked against
+// page; a direct form the instruction lacks (has_direct false) is refused when forced and never
+// chosen.
+bool choose_direct_form(Assembler& as, ForcedForm forced, bool has_direct, bool fits_direct, uint8_t page);
+// A forced 8-bit offset or displacement must lie in -128..127.
+void check_forced_offset(Assembler& as, int64_t offset);
+
+// The spaced accumulator forms of the 6800 family (ADD A #1, PSH B): the first operand word is
+// exactly A or B, either case.
+bool names_accumulator(const StatementState& st);
+// Moves the accumulator word into the operation field (the listing shows PSH A) and leaves the
+// rest of the operand as the operand field, with the cursor at its start.
+void take_accumulator_word(StatementState& st);
+
+// PSH A, PUL B and the like: the one-byte instruction a_opcode for A, a_opcode + 1 for B, the
+// accumulator written as the operand. Without one the statement is refused ("Unrecognized
+// Opcode") but keeps its one byte.
+void encode_accumulator_inherent(Assembler& as, uint8_t a_opcode);
+
+// Steps over the separator between two operands of a list: one ',' or a run of blanks. False
+// (cursor unmoved) when neither is there.
+bool step_operand_separator(Assembler& as);
+// p is at ",X" or ",Y" (either case) ending there: at the end of the field or before a ','.
+bool at_index_register_suffix(const char* p);
 
 // Emits the 8-bit displacement of a relative branch: target - end_address, where end_address
 // is the address just past the displacement byte (the rule of every branch form of the three

@@ -29,7 +29,7 @@ constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
 constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:";
 
 // Codes of the long options returned by next_option (above every option letter).
-constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259;
+constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259, LONG_OPT = 260;
 
 // The outside world as the assembler sees it.
 struct Environment {
@@ -57,6 +57,12 @@ struct OptionState {
     std::vector<std::string> definitions;   // -D NAME[=VALUE], as given
     bool gnu_diagnostics = false;           // --diagnostics=gnu
     std::string depfile;                    // --depfile
+    std::string command_line_opt;           // --opt: OPT keywords applied before each pass
+    // Set afresh at the start of every pass (then from --opt), changed by the source.
+    bool left_to_right = false;              // OPT ltr/noltr: every binary operator of one precedence
+    bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
+    uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
+    bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
 };
 
 // The kept values of the option reader between calls.

@@ -18,6 +18,7 @@ inline constexpr const char* option_requires_argument = "option requires an argu
 inline constexpr const char* option_takes_no_argument = "option takes no argument";
 inline constexpr const char* bad_definition = "malformed definition (NAME or NAME=VALUE, VALUE a constant expression)";
 inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics format (known: gnu)";
+inline constexpr const char* bad_opt_keywords = "unknown OPT keyword in the list";
 
 // Fatal
 inline constexpr const char* heap_full = "Heap FULL!";
@@ -153,5 +154,11 @@ inline constexpr const char* unrecognized_opcode = "Unrecognized Opcode";
 inline constexpr const char* address_out_of_range = "ADDRESS Out of Range";
 inline constexpr const char* unknown_addressing_mode = "Unknown Addressing Mode";
 inline constexpr const char* mask_truncated = "MASK Truncated to 8 bits";
+
+// Forced addressing modes (all CPUs) and the 6809 direct page
+inline constexpr const char* forced_mode_unavailable = "Forced addressing mode not available";
+inline constexpr const char* forced_direct_outside_page = "Forced direct address outside the direct page";
+inline constexpr const char* forced_offset_out_of_range = "Forced 8-bit offset out of range";
+inline constexpr const char* direct_page_out_of_range = "Direct page must be 0 to 255";
 
 }  // namespace msg

@@ -37,6 +37,8 @@ void write_help(Assembler& as) {
               "\n              also write every error and warning as FILE:LINE:COLUMN: lines to standard error"
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
+              "\n  --opt keyword[,keyword]..."
+              "\n              apply OPT keywords (ltr and label too) before the first line of each pass"
               "\n  --help      show this text"
               "\n  --version   show the program and its version"
               "\n  --          end of the options\n");
@@ -99,7 +101,8 @@ void apply_definitions(Assembler& as) {
 void write_usage(Assembler& as) {
     OutputSink& err = *as.env.standard_error;
     err.write("Usage:\n");
-    err.print("  %s <-lcefgsx [-o output file] [-p init. file]> [files]...\n", as.run.program_name.c_str());
+    err.print("  %s <-lcefgsx [-o output file] [-p init. file] [--opt keywords]> [files]...\n",
+              as.run.program_name.c_str());
     err.write("\n   l = Generate listing");
     err.write("\n   c = Machine Cycles");
     err.write("\n   e = Macro Expansion");
@@ -109,6 +112,7 @@ void write_usage(Assembler& as) {
     err.write("\n   x = Cross Reference");
     err.write("\n   o = [Output file name]");
     err.write("\n   p = [Printer init. file name]");
+    err.write("\n   --opt = [OPT keywords, as in OPT ltr,label]");
     err.write("\n\n");
 }
 
@@ -123,6 +127,7 @@ void initialise(Assembler& as) {
 
 // Reads every source file once, in command-line order.
 void run_pass(Assembler& as) {
+    begin_pass_options(as);
     as.input.end_seen = false;
     as.input.line_number = 0;
     apply_definitions(as);
@@ -253,6 +258,7 @@ constexpr LongOption long_options[] = {
     {"version", false, LONG_VERSION},
     {"diagnostics", true, LONG_DIAGNOSTICS},
     {"depfile", true, LONG_DEPFILE},
+    {"opt", true, LONG_OPT},
 };
 
 void write_long_option_message(Assembler& as, const char* text, std::string_view option) {
@@ -363,6 +369,16 @@ int run_assembler(Assembler& as, int argc, char** argv) {
                 }
                 break;
             case LONG_DEPFILE: as.opt.depfile = reader.argument; break;
+            case LONG_OPT:
+                // A list with an unknown keyword is not used at all.
+                if (!opt_list_is_valid(as, reader.argument)) {
+                    err.print("%s: %s -- %s\n", as.run.program_name.c_str(), msg::bad_opt_keywords, reader.argument);
+                    as.run.command_line_faulty = true;
+                    break;
+                }
+                if (!as.opt.command_line_opt.empty()) as.opt.command_line_opt += ',';
+                as.opt.command_line_opt += reader.argument;
+                break;
             case '?': as.run.command_line_faulty = true; break;
             default: break;
             }

@@ -92,7 +92,7 @@ bool split_fields(Assembler& as) {
     st.operand_word[n] = '\0';
     st.after_operand_word = skip_blanks(q);
 
-    if (st.label_field[0] && !st.opcode_field[0]) report_error(as, msg::opcode_required);
+    if (st.label_field[0] && !st.opcode_field[0] && !as.opt.label_only_lines) report_error(as, msg::opcode_required);
     return true;
 }
 

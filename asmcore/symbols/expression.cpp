@@ -21,6 +21,9 @@ enum class Op : uint8_t {
 //   6  <<  >>  !<  !>  !L  !R                   3  &  !.       0  end
 constexpr uint8_t precedence[] = {0, 8, 8, 8, 8, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 3, 2, 1};
 static_assert(sizeof(precedence) == static_cast<std::size_t>(Op::bit_or) + 1);
+// Under OPT ltr every binary operator binds alike, so they all apply from left to right.
+constexpr uint8_t flat_precedence[] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+static_assert(sizeof(flat_precedence) == sizeof(precedence));
 
 static_assert(RELOCATION_ATTRIBUTES ==
               (SECTION_MASK | SYM_EXTERNAL | SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK | SYM_IN_COMM | SYM_IN_UNCOMM));
@@ -155,7 +158,8 @@ uint32_t rotate(uint32_t v, int32_t steps, uint32_t (*step)(uint32_t)) {
 
 class Evaluator {
 public:
-    explicit Evaluator(Assembler& as) : as_(as), p_(as.stmt.operand_cursor) {}
+    explicit Evaluator(Assembler& as)
+        : as_(as), p_(as.stmt.operand_cursor), precedences_(as.opt.left_to_right ? flat_precedence : precedence) {}
     ExprValue expression();
 
 private:
@@ -163,10 +167,12 @@ private:
     void read_number_or_constant(ExprValue& term);
     void apply(ExprValue& l, Op op, const ExprValue& r);
     void reduce(TermEntry* store, int count);
+    uint8_t binding(Op op) const { return precedences_[static_cast<int>(op)]; }
     bool unfixed(const ExprValue& r) const;
 
     Assembler& as_;
     const char*& p_;
+    const uint8_t* precedences_;  // indexed by Op
 };
 
 // One expression, or the inside of a parenthesised one.
@@ -299,8 +305,11 @@ void Evaluator::read_number_or_constant(ExprValue& term) {
         }
     } else if (c == '\'') {
         ++p_;
-        // No closing quote: the character itself is the constant.
-        if (*p_ != '\0') v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p_++)));
+        // The character after the quote is the constant; a closing quote after it is stepped over.
+        if (*p_ != '\0') {
+            v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p_++)));
+            if (*p_ == '\'') ++p_;
+        }
     } else {
         return;
     }
@@ -398,11 +407,10 @@ void Evaluator::apply(ExprValue& l, Op op, const ExprValue& r) {
 // reached. So equal precedences reduce left to right.
 void Evaluator::reduce(TermEntry* store, int count) {
     for (int i = 1; i < count; ++i) {
-        uint8_t prec = precedence[static_cast<int>(store[i].op)];
+        uint8_t prec = binding(store[i].op);
         int node = 0;
         for (;;) {
-            int8_t& link = prec > precedence[static_cast<int>(store[node].op)] ? store[node].higher
-                                                                                 : store[node].lower_or_equal;
+            int8_t& link = prec > binding(store[node].op) ? store[node].higher : store[node].lower_or_equal;
             if (link == NO_LINK) {
                 link = static_cast<int8_t>(i);
                 break;

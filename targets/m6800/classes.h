@@ -20,8 +20,9 @@ constexpr int8_t CL_MEMORY = 15;             // indexed form; extended +10, no d
 constexpr int8_t CL_WORD = 16;               // as CL_GENERAL, 16-bit immediate
 constexpr int8_t CL_ACC_OPERAND = 37;        // as CL_GENERAL for A; +40 for B, named in the operand (ADD B)
 constexpr int8_t CL_STORE_ACC_OPERAND = 38;  // as CL_STORE for A; +40 for B (STA B)
+constexpr int8_t CL_ACC_INHERENT = 39;       // the instruction for A; +1 for B, named in the operand (PSH B)
 
-constexpr std::size_t M6800_OPCODE_COUNT = 123;
+constexpr std::size_t M6800_OPCODE_COUNT = 125;
 constexpr std::size_t M6801_OPCODE_COUNT = 11;
 extern const std::array<OpcodeEntry, M6800_OPCODE_COUNT> m6800_opcode_table;
 // The 6801 additions, searched only after OPT z01.
@@ -37,6 +38,5 @@ int m6801_cycles(uint8_t opcode);
 void add_cycles(Assembler& as, int n);
 // n,X (or X alone) after the indexed-form opcode.
 void encode_indexed(Assembler& as, uint8_t opcode);
-void encode_branch(Assembler& as, uint8_t opcode);
 
 }  // namespace m6800

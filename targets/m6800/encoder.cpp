@@ -1,8 +1,7 @@
 // The 6800/6801 instruction assembler: operand classification, the accumulator named in the
 // operand (ADD A #1, CLR B), the class handlers, and immediate, direct and extended encoding.
-#include <cstring>
-
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6800/classes.h"
 
 namespace m6800 {
@@ -11,42 +10,23 @@ namespace {
 
 enum class Mode { immediate, indexed, direct_or_extended };
 
-// The first operand word is the accumulator when it is exactly A or B (either case).
-bool names_accumulator(const StatementState& st) {
-    return (st.operand_word[0] == 'a' || st.operand_word[0] == 'b') && st.operand_word[1] == '\0';
-}
-
-// '#' at the start of the operand or of its second word is immediate. Otherwise the operand
-// proper (after an accumulator word) is indexed when its first word holds a comma or it starts
-// with the name of the index register (LDAA X); the rest is direct or extended.
+// '#' at the start of the operand, or after an accumulator word (LDA A #1), is immediate; a '#'
+// word after a complete operand is a comment (LDAA 5 #note). Otherwise the operand proper is
+// indexed when its first word holds a comma or it starts with the name of the index register
+// (LDAA X), past a forcing '<' or '>'; the rest is direct or extended.
 Mode classify_operand(Assembler& as) {
     const StatementState& st = as.stmt;
-    if (st.operand_text[0] == '#' || *st.after_operand_word == '#') return Mode::immediate;
-    const char* text = names_accumulator(st) ? st.after_operand_word : st.operand_text;
+    const bool accumulator = names_accumulator(st);
+    if (st.operand_text[0] == '#' || (accumulator && *st.after_operand_word == '#')) return Mode::immediate;
+    const char* text = accumulator ? st.after_operand_word : st.operand_text;
     for (const char* q = text; !is_field_end(*q); ++q)
         if (*q == ',') return Mode::indexed;
+    if (*text == '<' || *text == '>') ++text;
     char name[SYMBOL_LENGTH + 1];
     if (scan_symbol_name(text, name))
         if (const SymbolEntry* sym = find_symbol(as, name))
             if (sym->flags & SYM_REG_X) return Mode::indexed;
     return Mode::direct_or_extended;
-}
-
-// Moves the accumulator word into the operation field (the listing shows ADD A) and leaves the
-// rest of the operand as the operand field, with the cursor at its start.
-void take_accumulator_word(StatementState& st) {
-    const char letter = st.operand_text[0];  // as written
-    const std::size_t n = std::strlen(st.opcode_field);
-    if (n + 2 < sizeof st.opcode_field) {
-        st.opcode_field[n] = ' ';
-        st.opcode_field[n + 1] = letter;
-        st.opcode_field[n + 2] = '\0';
-    }
-    const char* rest = st.after_operand_word;
-    if (st.operand_column) st.operand_column += static_cast<int>(rest - st.operand_text);  // still its column
-    std::memmove(st.operand_text, rest, std::strlen(rest) + 1);
-    st.after_operand_word = st.operand_text;
-    st.operand_cursor = st.operand_text;
 }
 
 void require_term(Assembler& as, bool term_present) {
@@ -56,8 +36,8 @@ void require_term(Assembler& as, bool term_present) {
 // #value after the opcode: one byte, or two for the 16-bit registers.
 void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
     const char*& p = as.stmt.operand_cursor;
-    // The '#' may also have been found at the second operand word (LDAA 5 #note); only one at
-    // the cursor is stepped over.
+    // The '#' may also have been found after the accumulator word (LDA A #1), where the cursor
+    // now is; only one at the cursor is stepped over.
     if (*p == '#') ++p;
     emit_byte(as, opcode);
     require_term(as, evaluate_expression(as));
@@ -71,19 +51,21 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
     emit_reloc_byte(as, low_byte(value));
 }
 
-// opcode is the immediate-column opcode: direct +0x10, extended +0x30. Direct needs a value
-// that is final and on page 0 of an absolute section or of BSCT; anything else, an operand not
-// known yet included, takes the extended form in both passes.
-void encode_direct_or_extended(Assembler& as, uint8_t opcode) {
+// opcode is the immediate-column opcode: direct +0x10, extended +0x30. Unforced, direct needs a
+// value that is final and on page 0 of an absolute section or of BSCT; anything else, an operand
+// not known yet included, takes the extended form in both passes. has_direct is false for a row
+// whose direct opcode this CPU lacks.
+void encode_direct_or_extended(Assembler& as, uint8_t opcode, bool has_direct = true) {
+    const ForcedForm forced = read_forced_form(as);
     if (!evaluate_expression(as)) {
         report_error(as, msg::instruction_requires_operand_lc);
         as.eval.expr_unfixed = true;
     }
     const ExprValue& e = as.eval.last_expr;
     const uint32_t section = e.flags & SECTION_MASK;
-    const bool direct = !as.eval.expr_unfixed && e.value >= 0 && e.value <= 0xFF &&
-                        (!as.sections.relocatable_output || section <= 1);
-    if (direct) {
+    const bool fits = !as.eval.expr_unfixed && e.value >= 0 && e.value <= 0xFF &&
+                      (!as.sections.relocatable_output || section <= 1);
+    if (choose_direct_form(as, forced, has_direct, fits, 0)) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
         emit_reloc_byte(as, low_byte(e.value));
         add_cycles(as, 1);
@@ -94,7 +76,7 @@ void encode_direct_or_extended(Assembler& as, uint8_t opcode) {
     add_cycles(as, 2);
 }
 
-void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
+void encode_general(Assembler& as, uint8_t opcode, Mode mode, bool has_direct = true) {
     switch (mode) {
     case Mode::immediate:
         encode_immediate(as, opcode, false);
@@ -104,20 +86,25 @@ void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
         encode_indexed(as, static_cast<uint8_t>(opcode + 0x20));
         return;
     case Mode::direct_or_extended:
-        encode_direct_or_extended(as, opcode);
+        encode_direct_or_extended(as, opcode, has_direct);
         return;
     }
 }
 
+constexpr uint8_t JSR_IMMEDIATE_COLUMN = 0x8D;
+
 // Stores and JSR: no immediate form; a '#' is reported and the operand taken as an address.
+// JSR direct (9D) is a 6801 instruction: the 6800 calls a page-0 address by the extended form.
+// The direct form follows OPT z01 as reached in this pass, so both passes choose alike.
 void encode_store(Assembler& as, uint8_t opcode, Mode mode) {
     if (mode == Mode::immediate) {
         report_error(as, msg::immediate_addressing_illegal);
         mode = Mode::direct_or_extended;
     }
+    const bool jsr = opcode == JSR_IMMEDIATE_COLUMN;
     // JSR n,X takes 8 cycles, not the 10 of the store pattern.
-    if (opcode == 0x8D && mode == Mode::indexed) add_cycles(as, -2);
-    encode_general(as, opcode, mode);
+    if (jsr && mode == Mode::indexed) add_cycles(as, -2);
+    encode_general(as, opcode, mode, !jsr || as.opt.secondary_table_this_pass);
 }
 
 // Read-modify-write rows and JMP: opcode is the indexed form; extended +0x10, no direct form
@@ -137,6 +124,7 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
         encode_indexed(as, opcode);
         return;
     }
+    choose_direct_form(as, read_forced_form(as), false, false, 0);
     require_term(as, evaluate_expression(as));
     emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
@@ -177,7 +165,10 @@ void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
         emit_byte(as, opcode);
         return;
     case CL_BRANCH:
-        encode_branch(as, opcode);
+        encode_short_branch(as, opcode);
+        return;
+    case CL_ACC_INHERENT:
+        encode_accumulator_inherent(as, opcode);
         return;
     case CL_GENERAL:
     case CL_STORE:

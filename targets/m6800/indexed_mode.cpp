@@ -1,5 +1,6 @@
 // 6800 indexed addressing: an unsigned 8-bit offset from X, written n,X or ,X, or X alone.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6800/classes.h"
 
 namespace m6800 {
@@ -13,6 +14,8 @@ bool at_comma_x(const char* p) { return p[0] == ',' && (p[1] == 'x' || p[1] == '
 void encode_indexed(Assembler& as, uint8_t opcode) {
     const char*& p = as.stmt.operand_cursor;
     emit_byte(as, opcode);
+    // The only offset is 8 bits wide: '<' asks for it, '>' for a 16-bit one the CPU lacks.
+    if (const ForcedForm forced = read_forced_form(as); forced == ForcedForm::long_form) refuse_forced_form(as, forced);
     // ,X is offset 0 without a message.
     if (!evaluate_expression(as) && !at_comma_x(p)) report_error(as, msg::instruction_requires_operand_lc);
     const int32_t offset = as.eval.last_expr.value;

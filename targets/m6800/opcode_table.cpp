@@ -95,8 +95,10 @@ constexpr std::array<OpcodeEntry, M6800_OPCODE_COUNT> m6800_rows{{
     {"ora",   CL_ACC_OPERAND,       0x8A,  2},
     {"oraa",  CL_GENERAL,           0x8A,  2},
     {"orab",  CL_GENERAL,           0xCA,  2},
+    {"psh",   CL_ACC_INHERENT,      0x36,  4},
     {"psha",  CL_INHERENT,          0x36,  4},
     {"pshb",  CL_INHERENT,          0x37,  4},
+    {"pul",   CL_ACC_INHERENT,      0x32,  4},
     {"pula",  CL_INHERENT,          0x32,  4},
     {"pulb",  CL_INHERENT,          0x33,  4},
     {"rol",   CL_MEMORY,            0x69,  6},
@@ -135,7 +137,7 @@ constexpr std::array<OpcodeEntry, M6800_OPCODE_COUNT> m6800_rows{{
     {"wai",   CL_INHERENT,          0x3E,  9},
 }};
 
-static_assert(m6800_rows.size() == 123);
+static_assert(m6800_rows.size() == 125);
 static_assert(table_is_sorted(m6800_rows), "6800 opcode table must be sorted and free of duplicates");
 
 // The 6801 additions: D-register arithmetic, ABX, MUL and the X stack operations.

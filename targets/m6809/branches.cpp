@@ -5,15 +5,14 @@
 #include "targets/m6809/classes.h"
 
 void encode_branch(Assembler& as, uint8_t opcode, int8_t class_code) {
-    const int32_t address = as.emit.location_counter;
-    evaluate_expression(as);
-    ExprValue& target = as.eval.last_expr;
-
     if (class_code == CL_BRANCH) {
-        emit_byte(as, opcode);
-        emit_branch_displacement(as, target, static_cast<int64_t>(address) + 2);
+        encode_short_branch(as, opcode);
         return;
     }
+    const int32_t address = as.emit.location_counter;
+    refuse_any_forced_form(as);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
+    ExprValue& target = as.eval.last_expr;
 
     int32_t end = address + 3;
     if (class_code == CL_LONG_BRANCH_10) {

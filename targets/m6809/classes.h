@@ -27,8 +27,9 @@ constexpr int8_t CL_INHERENT_PREBYTE = 13;  // second byte after 0x10
 constexpr int8_t CL_INHERENT_11 = 14;       // second byte after 0x11
 constexpr int8_t CL_MEMORY = 15;            // direct form (00-0F); indexed +60, extended +70
 constexpr int8_t CL_WORD = 16;              // as CL_GENERAL, 16-bit immediate
+constexpr int8_t CL_SET_DIRECT_PAGE = 17;   // SETDP: no code; declares the page DP holds
 
-constexpr std::size_t M6809_OPCODE_COUNT = 148;
+constexpr std::size_t M6809_OPCODE_COUNT = 149;
 extern const std::array<OpcodeEntry, M6809_OPCODE_COUNT> m6809_opcode_table;
 
 // Register codes given by recognise_register: the transfer/exchange numbers, plus PCR.

@@ -1,6 +1,7 @@
 // The 6809 instruction assembler: operand classification, the class handlers, and general and
 // memory encoding (immediate, direct, extended, extended indirect; indexed is in indexed_mode.cpp).
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6809/classes.h"
 
 namespace {
@@ -8,15 +9,15 @@ namespace {
 enum class Mode { immediate, indexed, extended_indirect, direct_or_extended };
 
 // '#' is immediate; a comma in the first word, or an operand that starts with an index-register
-// name (LDA X), is indexed; '[' without a comma is extended indirect; the rest is direct or
-// extended.
+// name (LDA X, past a forcing '<' or '>'), is indexed; '[' without a comma is extended
+// indirect; the rest is direct or extended.
 Mode classify_operand(Assembler& as) {
     const char* p = as.stmt.operand_cursor;
     if (*p == '#') return Mode::immediate;
     for (const char* q = p; !is_field_end(*q); ++q)
         if (*q == ',') return Mode::indexed;
     char name[SYMBOL_LENGTH + 1];
-    const char* q = p;
+    const char* q = (*p == '<' || *p == '>') ? p + 1 : p;
     // Only the one-letter names x, y, u, s carry an index-register bit.
     if (scan_symbol_name(q, name) && name[1] == '\0' && char_in_set(name[0], "xXyYuUsS"))
         if (SymbolEntry* sym = find_symbol(as, name))
@@ -34,12 +35,19 @@ void expect_closing_bracket(Assembler& as) {
     report_error(as, msg::missing_bracket);
 }
 
-// [address]: postbyte 9F and a 16-bit address after the indexed-column opcode.
+void require_operand(Assembler& as, bool present) {
+    if (!present) report_error(as, msg::instruction_requires_operand_lc);
+}
+
+// [address]: postbyte 9F and a 16-bit address after the indexed-column opcode. The address is
+// always 16 bits: '>' may ask for that, '<' not.
 void encode_extended_indirect(Assembler& as, uint8_t indexed_opcode) {
     ++as.stmt.operand_cursor;  // '['
     emit_byte(as, indexed_opcode);
     emit_byte(as, 0x9F);
-    evaluate_expression(as);
+    if (const ForcedForm forced = read_forced_form(as); forced == ForcedForm::short_form)
+        refuse_forced_form(as, forced);
+    require_operand(as, evaluate_expression(as));
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
     add_cycles(as, 7);
     expect_closing_bracket(as);
@@ -48,19 +56,27 @@ void encode_extended_indirect(Assembler& as, uint8_t indexed_opcode) {
 void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     ++as.stmt.operand_cursor;  // '#'
     emit_byte(as, opcode);
-    evaluate_expression(as);
-    emit_reloc_byte(as, low_byte(as.eval.last_expr.value));
+    require_operand(as, evaluate_expression(as));
+    const int32_t value = as.eval.last_expr.value;
+    if (value < -128 || value > 255) report_warning(as, msg::value_truncated);
+    emit_reloc_byte(as, low_byte(value));
 }
 
 void encode_immediate_word(Assembler& as, uint8_t opcode) {
     ++as.stmt.operand_cursor;  // '#'
     emit_byte(as, opcode);
-    evaluate_expression(as);
+    require_operand(as, evaluate_expression(as));
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
 }
 
+// Whether an address just evaluated, after the prefix `forced`, takes the direct form. Unforced,
+// a fixed value takes it when in_page says it lies in the page SETDP declared.
+bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
+    return choose_direct_form(as, forced, true, !as.eval.expr_unfixed && in_page, as.opt.direct_page);
+}
+
 // opcode is the immediate-column opcode: direct +0x10, indexed +0x20, extended +0x30.
-// Direct page is page 0: a fixed value whose bits 8-15 are clear takes the direct form.
+// Unforced, a fixed value whose bits 8-15 are the direct page takes the direct form.
 void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
     switch (mode) {
     case Mode::immediate:
@@ -75,9 +91,10 @@ void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
     case Mode::direct_or_extended:
         break;
     }
-    evaluate_expression(as);
+    const ForcedForm forced = read_forced_form(as);
+    require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (as.eval.expr_unfixed || (value & 0xFF00) != 0) {
+    if (!direct_form(as, forced, (value & 0xFF00) == as.opt.direct_page << 8)) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x30));
         emit_reloc_word(as, static_cast<uint16_t>(value));
         add_cycles(as, 3);
@@ -89,7 +106,8 @@ void encode_general(Assembler& as, uint8_t opcode, Mode mode) {
 }
 
 // Read-modify-write and JMP rows: opcode is the direct form (00-0F); indexed +0x60,
-// extended +0x70. A '#' is read as part of the address.
+// extended +0x70. A '#' is read as part of the address. Unforced, a fixed address of the
+// direct page takes the direct form.
 void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
     if (mode == Mode::indexed) {
         encode_indexed(as, static_cast<uint8_t>(opcode + 0x60));
@@ -99,9 +117,10 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
         encode_extended_indirect(as, static_cast<uint8_t>(opcode + 0x60));
         return;
     }
-    evaluate_expression(as);
+    const ForcedForm forced = read_forced_form(as);
+    require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (as.eval.expr_unfixed || value < 0 || value > 0xFF) {
+    if (!direct_form(as, forced, (value & ~0xFF) == as.opt.direct_page << 8)) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x70));
         emit_reloc_word(as, static_cast<uint16_t>(value));
         add_cycles(as, 3);
@@ -110,6 +129,25 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
     emit_byte(as, opcode);
     emit_reloc_byte(as, low_byte(value));
     add_cycles(as, 2);
+}
+
+// SETDP n: the page DP is declared to hold, for the choice of direct forms from here on. A value
+// not known yet is refused in both passes alike, so that both choose the same forms.
+void set_direct_page(Assembler& as) {
+    if (!evaluate_expression(as)) {
+        report_error(as, msg::instruction_requires_operand_lc);
+        return;
+    }
+    if (as.eval.expr_unfixed) {
+        report_error(as, msg::illegal_forward_reference);
+        return;
+    }
+    const int32_t page = as.eval.last_expr.value;
+    if (page < 0 || page > 0xFF) {
+        report_error(as, msg::direct_page_out_of_range);
+        return;
+    }
+    as.opt.direct_page = static_cast<uint8_t>(page);
 }
 
 }  // namespace
@@ -142,6 +180,9 @@ void assemble_6809_instruction(Assembler& as, uint16_t value, int8_t class_code)
         return;
     case CL_REGISTER_LIST:
         encode_register_list(as, opcode);
+        return;
+    case CL_SET_DIRECT_PAGE:
+        set_direct_page(as);
         return;
     default:
         break;

@@ -30,24 +30,36 @@ bool fits_in_byte(int64_t v) { return v >= -128 && v <= 127; }
 // written with n,PC that needs a relocation takes the 16-bit form. A PCR target is a displacement
 // within one section (or block); an external one is left to the linker as a PC-relative word
 // reference, whatever its value, so that its form does not depend on where the linker puts it.
-void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed) {
+// A forced form takes 8 (<) or 16 (>) bits whatever the value.
+void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, ForcedForm forced) {
     const int32_t postbyte_address = as.emit.location_counter;
     ExprValue& target = as.eval.last_expr;
+    const bool forced_short = forced == ForcedForm::short_form;
     if (reg == REG_PC) {
-        if (unfixed || is_relocatable_value(target) || !fits_in_byte(value)) {
+        if (forced_short) check_forced_offset(as, value);
+        if (forced == ForcedForm::long_form ||
+            (!forced_short && (unfixed || is_relocatable_value(target) || !fits_in_byte(value)))) {
             emit_byte(as, static_cast<uint8_t>(base + 0x0D));
             emit_reloc_word(as, static_cast<uint16_t>(value));
             add_cycles(as, 5);
             return;
         }
         emit_byte(as, static_cast<uint8_t>(base + 0x0C));
-        emit_byte(as, low_byte(value));
+        emit_reloc_byte(as, low_byte(value));  // relocatable only when forced
         add_cycles(as, 1);
         return;
     }
     const int64_t short_end = static_cast<int64_t>(postbyte_address) + 2;
     const bool external = (target.flags & SYM_EXTERNAL) != 0;
-    if (!unfixed && !external && fits_in_byte(static_cast<int64_t>(value) - short_end)) {
+    const int64_t short_displacement = static_cast<int64_t>(value) - short_end;
+    if (forced_short && !external && !fits_in_byte(short_displacement) && as.run.pass == 2) {
+        emit_byte(as, static_cast<uint8_t>(base + 0x0C));
+        check_forced_offset(as, short_displacement);
+        emit_byte(as, static_cast<uint8_t>(short_displacement & 0xFF));
+        add_cycles(as, 1);
+        return;
+    }
+    if (forced_short || (forced == ForcedForm::none && !unfixed && !external && fits_in_byte(short_displacement))) {
         emit_byte(as, static_cast<uint8_t>(base + 0x0C));
         emit_branch_displacement(as, target, short_end);
         add_cycles(as, 1);
@@ -83,8 +95,19 @@ void encode_auto_step(Assembler& as, uint8_t base, int reg, int32_t value, bool 
     add_cycles(as, decrements + increments + 1);
 }
 
-void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, bool indirect) {
+// The shortest form that holds the offset: none, 5 bits (not indirect), 8 or 16 bits; a forced
+// form takes 8 (<) or 16 (>) bits whatever the value.
+void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, bool indirect,
+                            ForcedForm forced) {
     const uint8_t postbyte = static_cast<uint8_t>(base + index_register_bits(as, reg));
+    if (forced == ForcedForm::short_form) {
+        check_forced_offset(as, value);
+        emit_byte(as, static_cast<uint8_t>(postbyte + 0x08));
+        emit_reloc_byte(as, low_byte(value));  // a relocatable offset keeps its relocation
+        add_cycles(as, 1);
+        return;
+    }
+    if (forced == ForcedForm::long_form) unfixed = true;  // the 16-bit form below
     if (!unfixed && value == 0) {
         emit_byte(as, static_cast<uint8_t>(postbyte + 0x04));
         return;
@@ -118,10 +141,12 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         add_cycles(as, 3);
         base = 0x90;
     }
+    const ForcedForm forced = read_forced_form(as);
 
     // Accumulator offsets A,R B,R D,R.
     const int offset_register = recognise_register(p);
     if (offset_register == REG_A || offset_register == REG_B || offset_register == REG_D) {
+        refuse_forced_form(as, forced);
         const uint8_t form = offset_register == REG_A ? 0x06 : offset_register == REG_B ? 0x05 : 0x0B;
         add_cycles(as, offset_register == REG_D ? 4 : 1);
         ++p;
@@ -161,15 +186,16 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
             report_error(as, msg::auto_inc_dec_illegal_on_pc);
             return;
         }
-        encode_program_counter(as, base, reg, value, unfixed);
+        encode_program_counter(as, base, reg, value, unfixed, forced);
         return;
     }
     // An offset that needs a relocation counts as one not known yet: never zero, and in the 16-bit
     // form, since the linker writes a whole word, never a sign-extended byte or postbyte bits.
     const bool offset_unknown = unfixed || is_relocatable_value(as.eval.last_expr);
     if (decrements || increments) {
+        refuse_forced_form(as, forced);
         encode_auto_step(as, base, reg, value, offset_unknown, decrements, increments, indirect);
         return;
     }
-    encode_constant_offset(as, base, reg, value, offset_unknown, indirect);
+    encode_constant_offset(as, base, reg, value, offset_unknown, indirect, forced);
 }

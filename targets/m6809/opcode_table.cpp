@@ -132,6 +132,7 @@ constexpr std::array<OpcodeEntry, M6809_OPCODE_COUNT> m6809_rows{{
     {"rts",   CL_INHERENT,         0x39,  5},
     {"sbca",  CL_GENERAL,          0x82,  2},
     {"sbcb",  CL_GENERAL,          0xC2,  2},
+    {"setdp", CL_SET_DIRECT_PAGE,  0x00,  0},
     {"sex",   CL_INHERENT,         0x1D,  2},
     {"sta",   CL_STORE,            0x97,  2},
     {"staa",  CL_STORE,            0x97,  2},
@@ -156,7 +157,7 @@ constexpr std::array<OpcodeEntry, M6809_OPCODE_COUNT> m6809_rows{{
     {"tstb",  CL_INHERENT,         0x5D,  2},
 }};
 
-static_assert(m6809_rows.size() == 148);
+static_assert(m6809_rows.size() == 149);
 static_assert(table_is_sorted(m6809_rows), "6809 opcode table must be sorted and free of duplicates");
 
 const std::array<OpcodeEntry, M6809_OPCODE_COUNT> m6809_opcode_table = m6809_rows;

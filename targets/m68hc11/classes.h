@@ -25,8 +25,9 @@ constexpr int8_t CL_X_REGISTER = 20;        // X register rows, 16-bit; Y-indexe
 constexpr int8_t CL_X_STORE = 21;           // STX; Y-indexed on page 0xCD
 constexpr int8_t CL_Y_REGISTER = 22;        // Y register rows on pages 0x18 and 0x1A, 16-bit
 constexpr int8_t CL_Y_STORE = 23;           // STY on pages 0x18 and 0x1A
+constexpr int8_t CL_ACC_INHERENT = 24;      // the instruction for A; +1 for B, named in the operand (PSH B)
 
-constexpr std::size_t M68HC11_OPCODE_COUNT = 155;
+constexpr std::size_t M68HC11_OPCODE_COUNT = 157;
 extern const std::array<OpcodeEntry, M68HC11_OPCODE_COUNT> m68hc11_opcode_table;
 
 void register_68hc11_reserved_words(Assembler& as);
@@ -36,7 +37,5 @@ void assemble_68hc11_instruction(Assembler& as, uint16_t value, int8_t class_cod
 void add_cycles(Assembler& as, int n);
 // Indexed encoding of opcode (the indexed-column opcode; any prebyte already emitted).
 void encode_indexed(Assembler& as, uint8_t opcode);
-void encode_branch(Assembler& as, uint8_t opcode);
-// BSET, BCLR, BRSET, BRCLR; indexed is the mode found by the operand classification.
-enum class IndexRegister { none, x, y };
-void encode_bit_instruction(Assembler& as, uint8_t opcode, int8_t class_code, IndexRegister indexed);
+// BSET, BCLR, BRSET, BRCLR, which read their own operand list.
+void encode_bit_instruction(Assembler& as, uint8_t opcode, int8_t class_code);

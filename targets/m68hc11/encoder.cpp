@@ -2,6 +2,7 @@
 // pages, and immediate, direct, extended and indexed encoding (bit instructions and branches are
 // in their own files).
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m68hc11/classes.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr Pages page_y = {0x18, 0x1A, 0x18};     // Y register
 
 // '#' first is immediate. A comma in the first word makes the operand indexed, on Y when the
 // register letter after the comma is y; an operand that starts with the register name X or Y
-// alone is indexed with offset 0.
+// alone (after a forcing '<' or '>') is indexed with offset 0.
 Mode classify_operand(Assembler& as) {
     const char* p = as.stmt.operand_cursor;
     if (*p == '#') return Mode::immediate;
@@ -32,7 +33,7 @@ Mode classify_operand(Assembler& as) {
         break;
     }
     char name[SYMBOL_LENGTH + 1];
-    const char* q = p;
+    const char* q = (*p == '<' || *p == '>') ? p + 1 : p;
     if (scan_symbol_name(q, name))
         if (SymbolEntry* sym = find_symbol(as, name)) {
             if (sym->flags & SYM_REG_X) return Mode::x_indexed;
@@ -90,11 +91,13 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
     case Mode::direct_or_extended:
         break;
     }
+    const ForcedForm forced = read_forced_form(as);
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     emit_prebyte(as, pages.plain);
     const int32_t value = as.eval.last_expr.value;
-    // A value not known yet takes the extended form in both passes.
-    if (as.eval.expr_unfixed || value < 0 || value > 0xFF) {
+    // Unforced, a value not known yet takes the extended form in both passes.
+    const bool fits = !as.eval.expr_unfixed && value >= 0 && value <= 0xFF;
+    if (!choose_direct_form(as, forced, true, fits, 0)) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x30));
         emit_reloc_word(as, static_cast<uint16_t>(value));
         add_cycles(as, 2);
@@ -118,6 +121,7 @@ void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
         encode_indexed(as, opcode);
         return;
     }
+    choose_direct_form(as, read_forced_form(as), false, false, 0);
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
     emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
@@ -148,6 +152,8 @@ void add_cycles(Assembler& as, int n) {
 void encode_indexed(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     const char*& p = as.stmt.operand_cursor;
+    // The only offset is 8 bits wide: '<' asks for it, '>' for a 16-bit one the CPU lacks.
+    if (const ForcedForm forced = read_forced_form(as); forced == ForcedForm::long_form) refuse_forced_form(as, forced);
     if (*p == ',' && is_index_letter(p[1])) {
         // ,X and ,Y: offset 0.
         as.eval.last_expr = ExprValue{};
@@ -176,7 +182,14 @@ void assemble_68hc11_instruction(Assembler& as, uint16_t value, int8_t class_cod
         emit_byte(as, opcode);
         return;
     case CL_BRANCH:
-        encode_branch(as, opcode);
+        encode_short_branch(as, opcode);
+        return;
+    case CL_ACC_INHERENT:
+        encode_accumulator_inherent(as, opcode);
+        return;
+    case CL_BIT_BRANCH:
+    case CL_BIT_SET:
+        encode_bit_instruction(as, opcode, class_code);
         return;
     default:
         break;
@@ -211,14 +224,6 @@ void assemble_68hc11_instruction(Assembler& as, uint16_t value, int8_t class_cod
     case CL_Y_STORE:
         encode(as, opcode, refuse_immediate(as, mode), page_y, mode == Mode::y_indexed);
         return;
-    case CL_BIT_BRANCH:
-    case CL_BIT_SET: {
-        const IndexRegister reg = mode == Mode::x_indexed   ? IndexRegister::x
-                                  : mode == Mode::y_indexed ? IndexRegister::y
-                                                            : IndexRegister::none;
-        encode_bit_instruction(as, opcode, class_code, reg);
-        return;
-    }
     default:
         fatal_error(as, msg::error_in_mnemonic_table);
     }

@@ -112,10 +112,12 @@ constexpr std::array<OpcodeEntry, M68HC11_OPCODE_COUNT> m68hc11_rows{{
     {"oraa",  CL_GENERAL,          0x8A,  2},
     {"orab",  CL_GENERAL,          0xCA,  2},
     {"orb",   CL_GENERAL,          0xCA,  2},
+    {"psh",   CL_ACC_INHERENT,     0x36,  3},
     {"psha",  CL_INHERENT,         0x36,  3},
     {"pshb",  CL_INHERENT,         0x37,  3},
     {"pshx",  CL_INHERENT,         0x3C,  4},
     {"pshy",  CL_INHERENT_PREBYTE, 0x3C,  5},
+    {"pul",   CL_ACC_INHERENT,     0x32,  4},
     {"pula",  CL_INHERENT,         0x32,  4},
     {"pulb",  CL_INHERENT,         0x33,  4},
     {"pulx",  CL_INHERENT,         0x38,  5},
@@ -164,7 +166,7 @@ constexpr std::array<OpcodeEntry, M68HC11_OPCODE_COUNT> m68hc11_rows{{
     {"xgdy",  CL_INHERENT_PREBYTE, 0x8F,  4},
 }};
 
-static_assert(m68hc11_rows.size() == 155);
+static_assert(m68hc11_rows.size() == 157);
 static_assert(table_is_sorted(m68hc11_rows), "68HC11 opcode table must be sorted and free of duplicates");
 
 const std::array<OpcodeEntry, M68HC11_OPCODE_COUNT> m68hc11_opcode_table = m68hc11_rows;

@@ -47,6 +47,9 @@ TEST(DataDirectives, ByteAndWordLists) {
         {" FDB 1 ,2", "00 01", ""},
         {" fcb -1,$1FF", "FF FF", "Value truncated"},
         {" fcb 'A,%101", "41 05", ""},
+        {" fcb 'a','b'", "61 62", ""},  // a closing quote is stepped over
+        {" fdb 'a'*256+'b'", "61 62", ""},
+        {" fcb \'\',\'\'\'", "27 27", ""},
         {" fdb $1234,-2", "12 34 FF FE", ""},
     };
     check_cases(std::begin(cases), std::end(cases));

@@ -24,6 +24,61 @@ TEST(OptionsProgram, SettingsOfPassOneGovernPassTwoFromItsStart) {
     EXPECT_EQ(a.listed_line_numbers(), (std::vector<int>{1, 2}));
 }
 
+// OPT ltr and OPT label act from their line on; each pass starts without them, so the lines
+// before keep their meaning in pass 2.
+TEST(OptionsProgram, LeftToRightAndLabelOnlyLinesFromTheirLineOn) {
+    Assembly a = assemble(
+        " ORG $1000\n"
+        " FDB 2+3*4\n"
+        " OPT ltr\n"
+        " FDB 2+3*4\n"
+        "ALONE\n"
+        " OPT label\n"
+        "LONE\n"
+        " OPT noltr,nolabel\n"
+        " FDB 2+3*4,LONE,ALONE\n"
+        "LAST\n"
+        " END\n");
+    EXPECT_EQ(a.bytes_at(0x1000), "00 0E 00 14 00 0E 10 04 10 04");
+    EXPECT_EQ(a.messages(), "00005 ERROR Opcode REQUIRED;00010 ERROR Opcode REQUIRED;");
+}
+
+// --opt applies OPT keywords before the first line of each pass, as if the source began with
+// an OPT line; the source may still change them.
+TEST(OptionsProgram, OptKeywordsFromTheCommandLine) {
+    const std::string source =
+        " ORG $1000\n"
+        "START\n"
+        " FDB 2+3*4\n"
+        " OPT noltr\n"
+        " FDB 2+3*4,START\n"
+        " END\n";
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--opt", "ltr,label"},
+                                                     std::vector<std::string>{"--opt=label", "--opt=ltr"}}) {
+        Assembly a = assemble(source, options);
+        EXPECT_EQ(a.bytes_at(0x1000), "00 14 00 0E 10 00") << options[0];
+        EXPECT_EQ(a.messages(), "") << options[0];
+        EXPECT_EQ(a.run.status, 0);
+    }
+    // Any OPT keyword: nol from the command line hides the lines up to OPT list.
+    Assembly quiet = assemble(" FCB 1\n OPT list\n FCB 2\n END\n", {"--opt", "nol"});
+    EXPECT_EQ(quiet.listed_line_numbers(), (std::vector<int>{2, 3, 4}));
+}
+
+// An unknown keyword or a missing list is reported on standard error; the list is not used and
+// the run counts as failed.
+TEST(OptionsProgram, BadOptListsAreRefused) {
+    Assembly bad = assemble("START\n FDB 2+3*4\n END\n", {"--opt", "ltr,bogus"});
+    EXPECT_NE(bad.run.err.find("vork6809: unknown OPT keyword in the list -- ltr,bogus\n"), std::string::npos)
+        << bad.run.err;
+    EXPECT_EQ(bad.bytes_at(0), "00 0E");
+    EXPECT_EQ(bad.error_texts(), "Opcode REQUIRED;");
+    EXPECT_EQ(bad.run.status, 1);
+    // Like -o, --opt takes the next argument whatever it is; only at the end is it missing.
+    RunResult missing = run_assembler_in_memory(m6809_backend, {"--opt"}, {}, "vork6809");
+    EXPECT_NE(missing.err.find("vork6809: option requires an argument '--opt'\n"), std::string::npos) << missing.err;
+}
+
 TEST(OptionsProgram, NolistHidesLinesButNotFaultyOnes) {
     Assembly a = assemble(" FCB 1\n OPT nolist\n FCB 2\n FCB 256\n OPT list\n FCB 3\n END\n");
     EXPECT_EQ(a.listed_line_numbers(), (std::vector<int>{1, 4, 5, 6, 7}));

@@ -90,10 +90,11 @@ TEST(ProgramRun, UsageWithoutArguments) {
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.err.rfind(banner, 0), 0u) << r.err;
     std::string usage =
-        "Usage:\n  vork6809 <-lcefgsx [-o output file] [-p init. file]> [files]...\n"
+        "Usage:\n  vork6809 <-lcefgsx [-o output file] [-p init. file] [--opt keywords]> [files]...\n"
         "\n   l = Generate listing\n   c = Machine Cycles\n   e = Macro Expansion"
         "\n   f = Macro Look-up First\n   g = Generate Expanded constants\n   s = Symbol Table"
-        "\n   x = Cross Reference\n   o = [Output file name]\n   p = [Printer init. file name]\n\n";
+        "\n   x = Cross Reference\n   o = [Output file name]\n   p = [Printer init. file name]"
+        "\n   --opt = [OPT keywords, as in OPT ltr,label]\n\n";
     ASSERT_GE(r.err.size(), usage.size());
     EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage);
     EXPECT_EQ(r.out, "");

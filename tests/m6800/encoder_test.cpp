@@ -26,7 +26,7 @@ std::string joined(const std::vector<std::string>& texts) {
     return s;
 }
 
-void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
+void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
 void check_cases(const std::vector<Case>& cases, bool with_6801 = false) {
     const std::function<void(Assembler&)> setup = with_6801 ? enable_6801 : std::function<void(Assembler&)>{};
@@ -61,7 +61,9 @@ TEST(M6800Encoder, ImmediateDirectAndExtended) {
         {"LDAA #", "86 00", 2, "Instruction requires Operand;", nullptr},
         {"LDAA", "B6 00 00", 4, "Instruction requires Operand;", nullptr},
         {"LDAA #1,X", "86 01", 2, "Address mode conflict;", nullptr},
-        {"LDAA 5 #note", "86 05", 2, "", nullptr},  // a '#' at the second word makes it immediate
+        {"LDAA 5 #note", "96 05", 3, "", nullptr},  // a '#' word after the operand is a comment
+        {"LDAA 1,X #BYTES", "A6 01", 5, "", nullptr},
+        {"LDA A #1", "86 01", 2, "", nullptr},     // after the accumulator word, '#' is immediate
         {"LDX #$1234", "CE 12 34", 3, "", nullptr},
         {"LDX #1,X", "CE 00 01", 3, "Address mode conflict;", nullptr},
         {"LDS #", "8E 00 00", 3, "Instruction requires Operand;", nullptr},
@@ -72,7 +74,7 @@ TEST(M6800Encoder, ImmediateDirectAndExtended) {
         {"STAA $1234", "B7 12 34", 5, "", nullptr},
         {"STAA #5", "97 05", 4, "Immediate Addressing Illegal;", nullptr},
         {"STX #$1234", "FF 12 34", 6, "Immediate Addressing Illegal;", nullptr},
-        {"JSR $0040", "9D 40", 8, "", nullptr},
+        {"JSR $0040", "BD 00 40", 9, "", nullptr},  // 9D is the 6801's direct JSR
         {"JSR $1234", "BD 12 34", 9, "", nullptr},
     });
 }
@@ -181,6 +183,45 @@ TEST(M6800Encoder, The6801AdditionsOnlyAfterOptZ01) {
         true);
 }
 
+// '<' takes the direct form, '>' the extended one, whatever the value, also after the
+// accumulator word; a form the instruction lacks, or a value outside page 0, is an error.
+TEST(M6800Encoder, ForcedForms) {
+    check_cases({
+        {"LDAA <$10", "96 10", 3, "", nullptr},
+        {"LDAA >$10", "B6 00 10", 4, "", nullptr},
+        {"LDA A <$10", "96 10", 3, "", nullptr},
+        {"STA B >$10", "F7 00 10", 5, "", nullptr},
+        {"LDAA <$FF", "96 FF", 3, "", nullptr},
+        {"LDAA <$100", "96 00", 3, "Forced direct address outside the direct page;", nullptr},
+        {"LDX <LATER", "DE 00", 4, "Symbol Undefined on pass 2;", nullptr},
+        {"CLR <$10", "7F 00 10", 6, "Forced addressing mode not available;", nullptr},
+        {"CLR >$10", "7F 00 10", 6, "", nullptr},
+        {"LDAA <5,X", "A6 05", 5, "", nullptr},
+        {"LDAA >5,X", "A6 05", 5, "Forced addressing mode not available;", nullptr},
+        {"BRA <*", "20 FE", 4, "Forced addressing mode not available;", nullptr},
+        // JSR's direct form is the 6801's: without OPT z01 a page-0 target is called extended.
+        {"JSR $10", "BD 00 10", 9, "", nullptr},
+        {"JSR >$10", "BD 00 10", 9, "", nullptr},
+        {"JSR <$10", "BD 00 10", 9, "Forced addressing mode not available;", nullptr},
+    });
+    // After OPT z01, with the 6801's cycle figures.
+    check_cases({{"JSR $10", "9D 10", 5, "", nullptr}, {"JSR <$10", "9D 10", 5, "", nullptr},
+                 {"JSR >$10", "BD 00 10", 6, "", nullptr}, {"LDD <$40", "DC 40", 4, "", nullptr}},
+                true);
+}
+
+// PSH A, PUL B: the original spellings of PSHA and PULB.
+TEST(M6800Encoder, PushAndPullWithTheAccumulatorWord) {
+    check_cases({
+        {"PSH A", "36", 4, "", nullptr},
+        {"psh b", "37", 4, "", nullptr},
+        {"PUL A", "32", 4, "", nullptr},
+        {"PUL B", "33", 4, "", nullptr},
+        {"PSH", "36", 4, "Unrecognized Opcode;", nullptr},
+        {"PUL X", "32", 4, "Unrecognized Opcode;", nullptr},
+    });
+}
+
 // The listing shows ADD A as the operation and what follows it as the operand.
 TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
     struct Rewrite {
@@ -194,6 +235,7 @@ TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
         {" sta\ta\t#1", "sta a", "#1", 2},
         {" CLR a rest", "CLR a", "rest", 0},
         {" ADD A", "ADD A", "", 0},
+        {" PSH B note", "PSH B", "note", 0},
     };
     for (const Rewrite& w : rewrites) {
         SCOPED_TRACE(w.line);
@@ -209,7 +251,7 @@ TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
 
 TEST(M6800Backend, IdentityTablesAndRegisterName) {
     EXPECT_EQ(m6800_backend.identity, "VORK6800");
-    EXPECT_EQ(m6800_backend.primary_table.size(), 123u);
+    EXPECT_EQ(m6800_backend.primary_table.size(), 125u);
     EXPECT_EQ(m6800_backend.secondary_table.size(), 11u);
     TestAssembler t(m6800_backend);
     for (const char* name : {"x", "X"}) {

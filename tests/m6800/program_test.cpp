@@ -43,11 +43,11 @@ TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
         " END\n",
         {"-c"});
     EXPECT_EQ(p.bytes_at(0x1000),
-              "86 41 8B 01 EB 05 F7 12 34 40 6F 05 7F 00 10 9D 40 AD 00 BD 12 34 A6 05 00 00 05 86 80 20 FE");
+              "86 41 8B 01 EB 05 F7 12 34 40 6F 05 7F 00 10 BD 00 40 AD 00 BD 12 34 A6 05 00 00 05 86 80 20 FE");
     EXPECT_EQ(p.error_texts(), "Indexed Instruction syntax;Unrecognized Opcode;");
     EXPECT_EQ(p.warning_texts(), "Value Truncated;");
     const std::pair<int, int> cycles[] = {{2, 2}, {3, 2}, {4, 5}, {5, 5}, {6, 2}, {7, 7},
-                                          {8, 6}, {9, 8}, {10, 8}, {11, 9}, {15, 4}};
+                                          {8, 6}, {9, 9}, {10, 8}, {11, 9}, {15, 4}};
     for (const auto& [line, figure] : cycles) EXPECT_EQ(listed_cycles(p.line(line)), figure) << p.line(line);
 }
 
@@ -263,6 +263,32 @@ TEST(M6800Program, RelocatableBytesInEveryForm) {
          "byte external #0000 section 04 at 00000001 addend 00\n"},
     };
     expect_relocatable_cases(m6800_backend, "vork6800", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
+}
+
+// JSR's direct form follows OPT z01 as the pass reaches it: a JSR above the OPT line keeps the
+// extended form in pass 2 as well, so no label moves.
+TEST(M6800Program, JsrBeforeOptZ01StaysExtendedInBothPasses) {
+    Assembly p = assemble_6800(
+        " ORG $1000\n"
+        " JSR $40\n"
+        " OPT z01\n"
+        " JSR $40\n"
+        "AFTER JSR <$40\n"
+        " FDB AFTER\n"
+        " END\n");
+    EXPECT_EQ(p.bytes_at(0x1000), "BD 00 40 9D 40 9D 40 10 05");
+    EXPECT_EQ(p.messages(), "");
+}
+
+// A routine written as programs of the day were (the forms are named in its first lines): it
+// assembles without a message, and its listing is the checked-in one.
+TEST(M6800Program, RealWorldRoutineAsWritten) {
+    Assembly p = assemble_6800(read_source_file("tests/m6800/routines/block_copy.asm"), {"--opt", "ltr"});
+    // The forms that used to go wrong, by line, then the whole listing.
+    const bool compared = check_routine(p, {{20, "1013 A6 00 "}, {21, "1015 36 "},
+                                            {33, "102B 96 45 "}, {38, "1034 BD 00 80 "}, {41, "1039 00 48 "}},
+                                        "tests/m6800/routines/block_copy.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ int cycles_on_6801(int opcode) {
 }
 
 // The spellings with the accumulator in the operand: ADD B is ADDB, STA A is STAA.
-const char* const operand_spellings[] = {"adc", "add", "and", "bit", "cmp", "eor", "lda", "ora", "sbc", "sub", "sta"};
+const char* const operand_spellings[] = {"adc", "add", "and", "bit", "cmp", "eor", "lda",
+                                         "ora", "sbc", "sub", "sta", "psh", "pul"};
 
 std::set<std::string> names(std::span<const OpcodeEntry> table) {
     std::set<std::string> s;
@@ -227,7 +228,7 @@ TEST(M6800ReferenceTable, TablesHoldExactlyTheInstructionSet) {
     EXPECT_EQ(names(m6800_backend.secondary_table), m6801);
 }
 
-void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
+void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
 // The two tables of this file agree: every form of the reference rows has the 6800 figure of
 // its opcode (the 6801 rows the 6801 figure), and the reference rows hold every opcode listed.

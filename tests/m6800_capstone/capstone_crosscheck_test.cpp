@@ -101,6 +101,8 @@ Forms general_forms(int8_t class_code, const std::string& prefix) {
     append(f, direct_forms());
     append(f, extended_forms());
     append(f, indexed_forms());
+    // Forced: '<' direct, '>' extended, whatever the value.
+    append(f, {{"<$40", direct(0x40)}, {"<0", direct(0)}, {">$40", extended(0x40)}, {">$1234", extended(0x1234)}});
     for (Form& form : f) form.operand = prefix + form.operand;
     return f;
 }
@@ -133,6 +135,7 @@ std::vector<Statement> statements_of(const OpcodeEntry& row) {
         Forms f = extended_forms();
         f.push_back({"$40", extended(0x40)});  // no direct form
         f.push_back({"#$40", extended(0x40)});
+        f.push_back({">$40", extended(0x40)});
         append(f, indexed_forms());
         add(m, f);
         // NEG A is NEGA. JMP has no accumulator form on the CPU (see the test below).
@@ -140,6 +143,9 @@ std::vector<Statement> statements_of(const OpcodeEntry& row) {
             for (const char* acc : {"a", "b"}) add(m + acc, {{acc, ""}});
         break;
     }
+    case CL_ACC_INHERENT:  // PSH A is PSHA
+        for (const char* acc : {"a", "B"}) add(m + lower(acc), {{acc, ""}});
+        break;
     case CL_ACC_OPERAND:
     case CL_STORE_ACC_OPERAND:
         for (const char* acc : {"a", "B"}) add(m + lower(acc), general_forms(row.class_code, std::string(acc) + " "));
@@ -163,7 +169,7 @@ bool decode(const Disassembler& dis, const std::vector<uint8_t>& bytes, std::str
     return true;
 }
 
-void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = true; }
+void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
 // Assembles every statement of the rows and compares the decoding; collects the first bytes.
 void cross_check(std::span<const OpcodeEntry> table, const Disassembler& dis, const Disassembler& dis6801,

@@ -288,7 +288,7 @@ TEST(M6809Encoder, DefinedSymbolsTakeTheShortForm) {
 TEST(M6809Encoder, UnknownClassIsFatal) {
     TestAssembler t(m6809_backend, 1);
     t.set_operand("");
-    EXPECT_THROW(m6809_backend.assemble_instruction(t.as(), 0x12, 17), FatalError);
+    EXPECT_THROW(m6809_backend.assemble_instruction(t.as(), 0x12, 99), FatalError);
     EXPECT_NE(t.out().find("Error in Mnemonic table"), std::string::npos);
 }
 
@@ -304,6 +304,84 @@ TEST(M6809Encoder, TruncatedAddressesChooseByBitsEightToFifteen) {
     StatementResult neg = assemble_statement(m6809_backend, "NEG $10010");
     EXPECT_EQ(neg.warnings, std::vector<std::string>{"Value Trucated"});
     EXPECT_EQ(hex_bytes(neg.bytes), "70 00 10");
+}
+
+}  // namespace
+
+namespace {
+
+// '<' takes the direct form or the 8-bit offset, '>' the extended form or the 16-bit offset,
+// whatever the value; a value the forced form cannot hold, or a form the operand lacks, is an
+// error that keeps the forced length.
+TEST(M6809Encoder, ForcedForms) {
+    check_cases({
+        {"STA <$10", "97 10", 4, nullptr},
+        {"STA >$10", "B7 00 10", 5, nullptr},
+        {"LDA <$FF", "96 FF", 4, nullptr},
+        {"LDA <$100", "96 00", 4, "Forced direct address outside the direct page"},
+        {"LDA <-1", "96 FF", 4, "Forced direct address outside the direct page"},
+        {"LDY >$40", "10 BE 00 40", 7, nullptr},
+        {"NEG <$40", "00 40", 6, nullptr},
+        {"JMP >$40", "7E 00 40", 4, nullptr},
+        {"LDA <LATER", "96 00", -1, "Symbol Undefined on pass 2"},
+        {"LDA <0,X", "A6 88 00", 5, nullptr},
+        {"LDA <-128,X", "A6 88 80", 5, nullptr},
+        {"LDA <127,Y", "A6 A8 7F", 5, nullptr},
+        {"LDA <128,X", "A6 88 80", 5, "Forced 8-bit offset out of range"},
+        {"LDA <-129,X", "A6 88 7F", 5, "Forced 8-bit offset out of range"},
+        {"LDA >0,X", "A6 89 00 00", 8, nullptr},
+        {"LDA >5,S", "A6 E9 00 05", 8, nullptr},
+        {"LDA [<1,U]", "A6 D8 01", 8, nullptr},
+        {"LDA [>1,U]", "A6 D9 00 01", 11, nullptr},
+        {"LDA <5,PC", "A6 8C 05", 5, nullptr},
+        {"LDA >5,PC", "A6 8D 00 05", 9, nullptr},
+        {"LDA <*,PCR", "A6 8C FD", 5, nullptr},
+        {"LDA >*,PCR", "A6 8D FF FC", 9, nullptr},
+        {"LDA <$1082,PCR", "A6 8C 7F", 5, nullptr},
+        {"LDA <$1083,PCR", "A6 8C 80", 5, "Forced 8-bit offset out of range"},
+        {"LDA [>$1234]", "A6 9F 12 34", 9, nullptr},
+        {"LDA [<$1234]", "A6 9F 12 34", 9, "Forced addressing mode not available"},
+        {"LDA <A,X", "A6 86", 5, "Forced addressing mode not available"},
+        {"LDA <,X+", "A6 80", 6, "Forced addressing mode not available"},
+        {"BRA <*", "20 FE", 3, "Forced addressing mode not available"},
+        {"LBRA >*", "16 FF FD", -1, "Forced addressing mode not available"},
+        // "<<", "<=", ">>" and ">=" start no prefix: an empty term and an operator.
+        {"LDA <<1", "96 00", 4, nullptr},
+    });
+}
+
+// An operand instruction without its operand is reported, and keeps the length of the form the
+// empty operand (a plain 0) gives.
+TEST(M6809Encoder, MissingOperands) {
+    check_cases({
+        {"LDA", "96 00", 4, "Instruction requires Operand"},
+        {"STA", "97 00", 4, "Instruction requires Operand"},
+        {"JMP", "0E 00", 3, "Instruction requires Operand"},
+        {"LDX", "9E 00", 5, "Instruction requires Operand"},
+        {"LDA <", "96 00", 4, "Instruction requires Operand"},
+        {"LDA #", "86 00", 2, "Instruction requires Operand"},
+        {"LDD #", "CC 00 00", 3, "Instruction requires Operand"},
+        {"LBNE", "10 26 EF FC", -1, "Instruction requires Operand"},
+    });
+}
+
+// An 8-bit immediate value must fit a signed or an unsigned byte.
+TEST(M6809Encoder, EightBitImmediateOutsideAByteWarns) {
+    const struct {
+        const char* statement;
+        const char* bytes;
+        bool warned;
+    } cases[] = {
+        {"LDA #255", "86 FF", false},  {"LDA #-128", "86 80", false}, {"LDA #256", "86 00", true},
+        {"LDA #-129", "86 7F", true},  {"ANDCC #$1FF", "1C FF", true}, {"LDD #$FFFF", "CC FF FF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        StatementResult r = assemble_statement(m6809_backend, c.statement);
+        EXPECT_EQ(hex_bytes(r.bytes), c.bytes);
+        EXPECT_EQ(r.errors, std::vector<std::string>{});
+        EXPECT_EQ(r.warnings, c.warned ? std::vector<std::string>{"Value Truncated"} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ namespace {
 TEST(M6809Fuzz, MutatedOperandsKeepTheirLengthInBothPasses) {
     OperandFuzz fuzz;
     fuzz.backend = &m6809_backend;
-    fuzz.rows.assign(m6809_backend.primary_table.begin(), m6809_backend.primary_table.end());
+    // SETDP changes how the statements after it are encoded, which the per-row comparison of the
+    // two passes cannot follow; its operand is checked in the encoder tests.
+    for (const OpcodeEntry& row : m6809_backend.primary_table)
+        if (row.mnemonic != "setdp") fuzz.rows.push_back(row);
     // Operands of every form the encoder knows, good and bad, as seeds for the mutations.
     fuzz.seeds = {
         "#$41",      "#-1",        "$40",        "$1234",     "LATER",       "5,X",          "-17,Y",

@@ -328,4 +328,48 @@ TEST(M6809Program, RelocatableBytesInEveryForm) {
     expect_relocatable_cases(m6809_backend, "vork6809", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
 }
 
+// SETDP declares the page DP holds: a fixed address in that page takes the direct form, '<' takes
+// the low byte of one in that page or in page 0. Every pass starts on page 0, so a SETDP further
+// down never changes the lines above it.
+TEST(M6809Program, SetdpChoosesTheDirectPage) {
+    Assembly p = assemble(
+        " ORG $1000\n"
+        " LDA $2010\n"     // 2: before SETDP, in both passes: extended
+        " SETDP $20\n"
+        " LDA $2010\n"     // 4
+        " LDA $10\n"       // 5: page 0 is no longer the direct page
+        " LDA <$10\n"      // 6
+        " CLR $20FF\n"     // 7
+        " LDA <$2110\n"    // 8
+        " SETDP 255\n"
+        " LDA $FF80\n"     // 10
+        " SETDP 256\n"     // 11: refused; the page stays 255
+        " STA $FF80\n"     // 12
+        " SETDP -1\n"      // 13
+        " SETDP LATER\n"   // 14: not known in pass 1
+        " SETDP\n"         // 15
+        " SETDP 0\n"
+        " LDA $10\n"       // 17
+        "LATER EQU $30\n"
+        " END\n");
+    EXPECT_EQ(p.bytes_at(0x1000), "B6 20 10 96 10 B6 00 10 96 10 0F FF 96 10 96 80 97 80 96 10");
+    EXPECT_EQ(p.messages(),
+              "00008 ERROR Forced direct address outside the direct page;"
+              "00011 ERROR Direct page must be 0 to 255;"
+              "00013 ERROR Direct page must be 0 to 255;"
+              "00014 ERROR Illegal Forward Reference;"
+              "00015 ERROR Instruction requires Operand;");
+}
+
+// A routine written as programs of the day were (the forms are named in its first lines): it
+// assembles without a message, and its listing is the checked-in one.
+TEST(M6809Program, RealWorldRoutineAsWritten) {
+    Assembly p = assemble(read_source_file("tests/m6809/routines/memory_dump.asm"), {"--opt", "label"});
+    // The forms that used to go wrong, by line, then the whole listing.
+    const bool compared = check_routine(p, {{17, "C007 9F 00 "}, {19, "C00B 97 02 "},
+                                            {21, "C00D BE D0 00 "}, {30, "C020 A6 C8 00 "}, {33, "C02B A6 8C 2A "}},
+                                        "tests/m6809/routines/memory_dump.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
 }  // namespace

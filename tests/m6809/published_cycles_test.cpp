@@ -80,9 +80,10 @@ std::string other_operand(const std::string& mnemonic) {
 TEST(M6809PublishedCycles, EveryMnemonicTakesThePublishedCyclesInEveryMode) {
     const std::map<std::string, Published> list = published_6809();
     ASSERT_EQ(list.size(), 148u);
-    ASSERT_EQ(m6809_backend.primary_table.size(), 148u);
+    ASSERT_EQ(m6809_backend.primary_table.size(), 149u);
     for (const OpcodeEntry& row : m6809_backend.primary_table) {
         const std::string name(row.mnemonic);
+        if (name == "setdp") continue;  // declares the direct page, emits nothing
         SCOPED_TRACE(name);
         auto it = list.find(name);
         ASSERT_NE(it, list.end()) << "not a 6809 instruction";

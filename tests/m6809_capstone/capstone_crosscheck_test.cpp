@@ -65,7 +65,10 @@ Forms immediate16() {
 }
 Forms direct_and_extended() {
     return {{"$00", "$00"},     {"$40", "$40"},     {"255", "$ff"},        {"256", "$0100"},
-            {"$1234", "$1234"}, {"$FFFF", "$ffff"}, {"LATER", ">$0000", false, 0, true}};
+            {"$1234", "$1234"}, {"$FFFF", "$ffff"}, {"LATER", ">$0000", false, 0, true},
+            // Forced forms: '<' direct, '>' extended, whatever the value.
+            {"<$40", "$40"},    {"<$FF", "$ff"},    {">$40", ">$0040"},    {">0", ">$0000"},
+            {"<LATER", "$00", false, 0, true}};
 }
 Forms extended_indirect() { return {{"[$1234]", "[$1234]"}, {"[$0040]", "[$0040]"}, {"[$FFFF]", "[$ffff]"}}; }
 
@@ -92,6 +95,13 @@ Forms indexed(int length) {
         for (int n : {1, -128, 127, 128, 256, -129})
             f.push_back({"[" + std::to_string(n) + "," + R + "]", "[" + std::to_string(n) + ", " + l + "]"});
         f.push_back({"LATER," + R, "0, " + l, false, 0, true});
+        // Forced offsets: '<' 8 bits, '>' 16 bits, whatever the value.
+        for (int n : {0, 1, -128, 127})
+            for (const char* forced : {"<", ">"}) {
+                f.push_back({forced + std::to_string(n) + "," + R, std::to_string(n) + ", " + l});
+                f.push_back({"[" + std::string(forced) + std::to_string(n) + "," + R + "]",
+                             "[" + std::to_string(n) + ", " + l + "]"});
+            }
     }
     // n,PC and n,PCR: the disassembler shows the effective address (end of instruction + offset).
     const int32_t postbyte = ORIGIN + length;
@@ -114,6 +124,12 @@ Forms indexed(int length) {
         const int32_t target = postbyte + 3 + d;
         f.push_back({std::to_string(target) + ",PCR", hex4(target) + ", pcr"});
         f.push_back({"[" + std::to_string(target) + ",PCR]", "[" + hex4(target) + ", pcr]"});
+    }
+    // Forced: '<' keeps the 8-bit displacement, '>' takes 16 bits for a near target.
+    for (int d : {-128, 0, 127}) f.push_back({"<" + std::to_string(postbyte + 2 + d) + ",PCR", "", true, d});
+    for (int d : {-1, 0, 5}) {
+        const int32_t target = postbyte + 3 + d;
+        f.push_back({">" + std::to_string(target) + ",PCR", hex4(target) + ", pcr"});
     }
     return f;
 }
@@ -188,6 +204,8 @@ Forms forms_of(const OpcodeEntry& row) {
         return indexed(1);
     case 11:
         return register_lists(row.value == 0x34 || row.value == 0x35);
+    case 17:  // SETDP emits nothing
+        return {};
     default:
         ADD_FAILURE() << "unknown class " << int(row.class_code) << " of " << row.mnemonic;
         return {};

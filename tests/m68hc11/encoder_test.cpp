@@ -144,7 +144,19 @@ TEST(M68HC11Encoder, BitInstructions) {
         {"BRCLR 0,X $80 *", "1F 00 80 FC", 7, {}},
         {"BRSET 0,Y $80 *", "18 1E 00 80 FB", 8, {}},
         {"BRSET 0,Y $80 $1084", "18 1E 00 80 7F", 8, {}},
-        {"BSET $10,$80", "1C 10 50", 7, {}},  // indexed; the mask is the decimal 80
+        // Comma-separated lists: indexed only with ,X or ,Y after the offset; '#' on the mask optional.
+        {"BSET $10,$80", "14 10 80", 6, {}},
+        {"BCLR $10,$01", "15 10 01", 6, {}},
+        {"BSET $10,#$01", "14 10 01", 6, {}},
+        {"BCLR 0,X,#$01", "1D 00 01", 7, {}},
+        {"BSET 5,Y,$80", "18 1C 05 80", 8, {}},
+        {"BSET ,X,$80", "1C 00 80", 7, {}},
+        {"BRSET $10,#$01,*", "12 10 01 FC", 6, {}},
+        {"BRCLR 0,X,#$80,*", "1F 00 80 FC", 7, {}},
+        {"BRSET 0,Y,#$80,$1084", "18 1E 00 80 7F", 8, {}},
+        {"BSET <$10,$01", "14 10 01", 6, {}},
+        {"BSET <$100,$01", "14 00 01", 6, {"ADDRESS Out of Range", "Forced direct address outside the direct page"}},
+        {"BSET >$10,$01", "14 10 01", 6, {"Forced addressing mode not available"}},
         {"BSET -127,X 255", "1C 81 FF", 7, {}},
         {"BSET $100 $01", "14 00 01", 6, {"ADDRESS Out of Range", "Unknown Addressing Mode"}},
         {"BSET -128,X $01", "1C 80 01", 7, {"ADDRESS Out of Range"}},
@@ -157,6 +169,36 @@ TEST(M68HC11Encoder, BitInstructions) {
         // Out of range: the displacement leads back to the instruction's first byte.
         {"BRSET $10 $01 $1085", "12 10 01 FC", 6, {"Branch out of Range"}},
         {"BRCLR 0,Y $01 $2000", "18 1F 00 01 FB", 8, {"Branch out of Range"}},
+    });
+}
+
+// '<' takes the direct form, '>' the extended one, whatever the value; a form the instruction
+// lacks, or a value outside page 0, is an error that keeps the forced length.
+TEST(M68HC11Encoder, ForcedForms) {
+    check_cases({
+        {"LDAA <$10", "96 10", 3, {}},
+        {"LDAA >$10", "B6 00 10", 4, {}},
+        {"LDY <$10", "18 DE 10", 5, {}},
+        {"STX >$10", "FF 00 10", 5, {}},
+        {"JSR <$10", "9D 10", 5, {}},
+        {"LDAA <$FF", "96 FF", 3, {}},
+        {"LDAA <$100", "96 00", 3, {"Forced direct address outside the direct page"}},
+        {"CLR <$10", "7F 00 10", 6, {"Forced addressing mode not available"}},
+        {"CLR >$10", "7F 00 10", 6, {}},
+        {"LDAA <5,Y", "18 A6 05", 5, {}},
+        {"LDAA >5,X", "A6 05", 4, {"Forced addressing mode not available"}},
+        {"BNE >*", "26 FE", 3, {"Forced addressing mode not available"}},
+    });
+}
+
+// PSH A, PUL B: the spaced spellings of PSHA and PULB.
+TEST(M68HC11Encoder, PushAndPullWithTheAccumulatorWord) {
+    check_cases({
+        {"PSH A", "36", 3, {}},
+        {"PSH B", "37", 3, {}},
+        {"pul a", "32", 4, {}},
+        {"PUL B", "33", 4, {}},
+        {"PSH", "36", 3, {"Unrecognized Opcode"}},
     });
 }
 

@@ -173,4 +173,15 @@ TEST(M68HC11Program, RelocatableBytesInEveryForm) {
     expect_relocatable_cases(m68hc11_backend, "vork68hc11", " XREF 1:DPEXT\n BSCT\nW RMB 1\n PSCT\n", cases);
 }
 
+// A routine written as programs of the day were (the forms are named in its first lines): it
+// assembles without a message, and its listing is the checked-in one.
+TEST(M68HC11Program, RealWorldRoutineAsWritten) {
+    Assembly p = assemble_68hc11(read_source_file("tests/m68hc11/routines/serial_echo.asm"), {});
+    // The forms that used to go wrong, by line, then the whole listing.
+    const bool compared = check_routine(p, {{13, "E006 15 10 01 "}, {14, "E009 1C 09 3C "},
+                                            {16, "E00F 1F 2E 20 FC "}, {20, "E019 36 "}},
+                                        "tests/m68hc11/routines/serial_echo.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
 }  // namespace

@@ -216,11 +216,13 @@ TEST(M68HC11Published, TableHoldsExactlyThePublishedMnemonics) {
     const auto published = published_68hc11();
     std::set<std::string> in_table;
     for (const OpcodeEntry& row : m68hc11_backend.primary_table) {
+        // PSH A and PUL B are spellings of PSHA and PULB (see the encoder tests).
+        if (row.mnemonic == "psh" || row.mnemonic == "pul") continue;
         in_table.insert(std::string(row.mnemonic));
         EXPECT_EQ(published.count(std::string(row.mnemonic)), 1u) << row.mnemonic;
     }
     for (const auto& [name, forms] : published) EXPECT_EQ(in_table.count(name), 1u) << name;
-    EXPECT_EQ(m68hc11_backend.primary_table.size(), 155u);
+    EXPECT_EQ(m68hc11_backend.primary_table.size(), 157u);
 }
 
 TEST(M68HC11Published, EveryModeGivesThePublishedBytesAndCycles) {

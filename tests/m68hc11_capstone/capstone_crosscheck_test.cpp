@@ -62,10 +62,11 @@ Forms immediate16() {
             {"#$8000", "#-32768"}, {"#$FFFF", "#-1"}, {"#-1", "#-1"}};
 }
 
-Forms direct() { return {{"$00", "$00"}, {"$40", "$40"}, {"255", "$ff"}}; }
+Forms direct() { return {{"$00", "$00"}, {"$40", "$40"}, {"255", "$ff"}, {"<$40", "$40"}, {"<0", "$00"}}; }
 
 Forms extended() {
-    return {{"256", "$0100"}, {"$1234", "$1234"}, {"$FFFF", "$ffff"}, {"LATER", ">$0000", true}};
+    return {{"256", "$0100"}, {"$1234", "$1234"}, {"$FFFF", "$ffff"}, {"LATER", ">$0000", true},
+            {">$40", ">$0040"}, {">$1234", "$1234"}};
 }
 
 // The disassembler shows an indexed offset as the unsigned byte.
@@ -103,20 +104,22 @@ Forms bit_forms(bool branching) {
     const struct {
         std::string operand, decoded;
     } masks[] = {{"$01", "#1"}, {"$80", "#-128"}, {"$FF", "#-1"}, {"0", "#0"}, {"#$7F", "#127"}};
-    for (const auto& a : addresses)
-        for (const auto& m : masks) {
-            const std::string base = a.operand + " " + m.operand;
-            const std::string shown = a.decoded + " " + m.decoded;
-            if (!branching) {
-                f.push_back({base, shown});
-                continue;
+    // The operands separated by blanks or by commas.
+    for (const char* between : {" ", ","})
+        for (const auto& a : addresses)
+            for (const auto& m : masks) {
+                const std::string base = a.operand + between + m.operand;
+                const std::string shown = a.decoded + " " + m.decoded;
+                if (!branching) {
+                    f.push_back({base, shown});
+                    continue;
+                }
+                const std::string separator = a.decoded.back() == ';' ? "; " : ", ";
+                const int32_t end = ORIGIN + a.length + 1;
+                for (int d : {-128, 0, 127})
+                    f.push_back({base + between + std::to_string(end + d), shown + separator + hex4(end + d)});
+                f.push_back({base + between + "*", shown + separator + hex4(ORIGIN)});
             }
-            const std::string separator = a.decoded.back() == ';' ? "; " : ", ";
-            const int32_t end = ORIGIN + a.length + 1;
-            for (int d : {-128, 0, 127})
-                f.push_back({base + " " + std::to_string(end + d), shown + separator + hex4(end + d)});
-            f.push_back({base + " *", shown + separator + hex4(ORIGIN)});
-        }
     return f;
 }
 
@@ -159,6 +162,8 @@ Forms forms_of(const OpcodeEntry& row) {
         return bit_forms(false);
     case CL_BIT_BRANCH:
         return bit_forms(true);
+    case CL_ACC_INHERENT:  // PSH A and PUL B: see the test below
+        return {};
     default:
         ADD_FAILURE() << "unknown class " << int(row.class_code) << " of " << row.mnemonic;
         return {};
@@ -192,6 +197,25 @@ TEST(M68HC11Capstone, EveryRowInEveryFormDecodesAsWritten) {
     }
     // Every row was reached with at least one form.
     EXPECT_GT(checked, static_cast<int>(m68hc11_backend.primary_table.size()));
+}
+
+// The spaced accumulator forms decode as the instructions named with the accumulator.
+TEST(M68HC11Capstone, SpacedAccumulatorFormsDecodeAsTheNamedRows) {
+    Disassembler dis(CS_MODE_M680X_6811);
+    ASSERT_TRUE(dis.ok());
+    const std::pair<const char*, const char*> cases[] = {
+        {"PSH A", "psha"}, {"psh b", "pshb"}, {"PUL A", "pula"}, {"PUL B", "pulb"}};
+    for (const auto& [statement, decoded] : cases) {
+        SCOPED_TRACE(statement);
+        StatementResult r = assemble_statement(m68hc11_backend, statement, 2, ORIGIN);
+        ASSERT_EQ(r.errors, std::vector<std::string>{});
+        ASSERT_EQ(r.bytes.size(), 1u);
+        cs_insn* insn = nullptr;
+        const std::size_t count = cs_disasm(dis.handle(), r.bytes.data(), r.bytes.size(), ORIGIN, 1, &insn);
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(std::string(insn->mnemonic), decoded);
+        cs_free(insn, count);
+    }
 }
 
 }  // namespace

@@ -135,3 +135,12 @@ void expect_relocatable_cases(const Backend& backend, const std::string& program
         EXPECT_EQ(a.object_body(), c.body);
     }
 }
+
+bool check_routine(const Assembly& p, std::initializer_list<std::pair<int, const char*>> lines,
+                   const std::string& listing_path) {
+    EXPECT_EQ(p.messages(), "");
+    EXPECT_EQ(p.run.status, 0);
+    for (const auto& [number, code] : lines)
+        EXPECT_NE(p.line(number).find(code), std::string::npos) << p.line(number);
+    return expect_matches_file(p.listing, listing_path);
+}

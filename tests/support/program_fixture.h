@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <map>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "targets/m6809/m6809.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/harness.h"
 
 // Runs of consecutive code bytes by start address, joined across S1 records.
@@ -39,6 +42,13 @@ struct Assembly {
 };
 
 Image decode_s19(const std::string& object);
+
+// A whole routine assembled: no message and status 0, each listed line `number` holding `code`
+// (the forms that matter, checked apart from the file), and the listing equal to the checked-in
+// file at `listing_path` under the source tree. False when that file was regenerated instead
+// (VORK_REGENERATE=1): the caller then skips.
+bool check_routine(const Assembly& p, std::initializer_list<std::pair<int, const char*>> lines,
+                   const std::string& listing_path);
 
 // Assembles `source` as prog.asm with "-l" (and `options` before it) by `program` on `backend`;
 // `files` are further files the source may include.

@@ -61,6 +61,22 @@ void check_values(const std::vector<ValueCase>& cases, int pass = 2) {
 const std::string improper = "Improper operand.";
 const std::string truncated = "warning: Value Trucated";
 
+// OPT ltr: every binary operator binds alike, so the expression is read from left to right;
+// parentheses still group.
+TEST(Expression, LeftToRightWhenAsked) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"2+3*4", 20}, {"2+(3*4)", 14}, {"2*3+4*5", 50}, {"1<<2+1", 5},
+        {"10-2*3", 24}, {"8-2-1", 5},   {"1|6&3", 3},    {"1+2==3", 1},
+    };
+    for (const auto& [text, value] : cases) {
+        TestAssembler t(bare_backend, 2);
+        t->opt.left_to_right = true;
+        Evaluation e = evaluate(t, text);
+        EXPECT_EQ(e.value, value) << text;
+        EXPECT_EQ(e.messages, Messages{}) << text;
+    }
+}
+
 TEST(Expression, PrecedenceAndGrouping) {
     check_values({
         {"2+3*4", 14, {}},
@@ -104,7 +120,10 @@ TEST(Expression, NumberForms) {
 TEST(Expression, CharacterConstantsAndPrefixes) {
     check_values({
         {"'A", 65, {}},
-        {"'A'", 65, {improper}, "'"},
+        {"'A'", 65, {}},  // the closing quote is stepped over
+        {"'A'+1", 66, {}},
+        {"\'\'\'", 39, {}},
+        {"'A''", 65, {improper}, "'"},
         {"-'A", -65, {}},
         {"' ", 32, {}},
         {"'", 0, {}},
@@ -363,7 +382,7 @@ TEST_F(SymbolTerms, NamesAreCutAndCaseSensitive) {
 TEST(ExpressionPass1, NothingIsReportedAndUnknownNamesAreUnfixed) {
     TestAssembler t(bare_backend, 1);
     t->input.line_number = 3;
-    Evaluation e = evaluate(t, "FWD+'A'+(1");
+    Evaluation e = evaluate(t, "FWD+'A\"+(1");
     EXPECT_EQ(e.value, 65);
     EXPECT_TRUE(e.messages.empty());
     EXPECT_EQ(t.out(), "");

@@ -121,7 +121,7 @@ TEST(SymbolProgram, UndefinedNameIsReportedInPass2Only) {
 
 TEST(SymbolProgram, ExpressionErrorsCarryTheirLine) {
     ProgramRun r(
-        "         op 'A'\n"
+        "         op 'A\"\n"
         "         op 5/0\n"
         "         op 65536\n");
     EXPECT_EQ(r.messages(),
