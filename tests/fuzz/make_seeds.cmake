@@ -1,6 +1,7 @@
 # Builds the seed corpus: every source of the examples, of the golden runs (listing and
-# relocatable-object goldens) and of the CPU test routines, each copied twice behind an option byte (the fuzz target's
-# first byte): " " (0x20) runs it with -s only, "w" (0x77) with -l -c -e -g -s -x.
+# relocatable-object goldens) and of the CPU test routines, each copied twice behind an
+# option byte (the fuzz target's first byte): " " (0x20) runs it with -s only, "w" (0x77)
+# with -l -c -e -g -s -x.
 # Run as: cmake -DSOURCE_DIR=<repo> -DCORPUS_DIR=<dir> -P make_seeds.cmake
 file(REMOVE_RECURSE "${CORPUS_DIR}")
 file(MAKE_DIRECTORY "${CORPUS_DIR}")
