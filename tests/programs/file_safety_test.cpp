@@ -61,6 +61,21 @@ TEST(FileSafety, AWriteErrorOnAFullDeviceIsFatal) {
     }
 }
 
+TEST(FileSafety, AFileSizeLimitMidWayIsAWriteErrorAndKeepsTheEarlierObject) {
+    // A file size limit of 4 KiB acts as a full disk for the temporary object (the signal it
+    // raises is ignored, so the write fails instead).
+    std::string dir = make_temp_directory("size-limit");
+    std::string source;
+    for (int i = 0; i < 300; ++i) source += " FCB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n";
+    write_file(dir + "/prog.asm", source);
+    write_file(dir + "/prog.s19", "old");
+    ProcessResult r = run_process("(trap '' XFSZ; ulimit -f 4; " + vork6809 + " prog.asm)", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("Object file write error"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(dir + "/prog.s19"), "old");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.asm", "prog.s19"}));
+}
+
 TEST(FileSafety, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
     const CommandCase cases[] = {
         {" prog.s19", "Object file is an input file"},
