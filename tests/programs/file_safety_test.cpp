@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "tests/support/harness.h"
@@ -29,6 +30,16 @@ std::set<std::string> names_in(const std::string& dir) {
     return names;
 }
 
+// Removes a test's directory, with everything in it, at the end of its scope.
+struct RemovedAtEnd {
+    explicit RemovedAtEnd(std::string dir) : path(std::move(dir)) {}
+    ~RemovedAtEnd() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
 // A command line (after the program name) and a message its run must print.
 struct CommandCase {
     const char* command;
@@ -48,6 +59,7 @@ TEST(FileSafety, AWriteErrorOnAFullDeviceIsFatal) {
     };
     for (const Case& c : {Case{"prog.s19", "Object file write error"}, Case{"prog.lst", "Listing file write error"}}) {
         std::string dir = make_temp_directory("full");
+        RemovedAtEnd cleanup(dir);
         write_file(dir + "/prog.asm", SOURCE);
         ASSERT_EQ(symlink("/dev/full", (dir + "/" + c.link).c_str()), 0);
         ProcessResult r = run_process(vork6809 + " -l prog.asm", dir);
@@ -65,6 +77,7 @@ TEST(FileSafety, AFileSizeLimitMidWayIsAWriteErrorAndKeepsTheEarlierObject) {
     // A file size limit of 4 KiB acts as a full disk for the temporary object (the signal it
     // raises is ignored, so the write fails instead).
     std::string dir = make_temp_directory("size-limit");
+    RemovedAtEnd cleanup(dir);
     std::string source;
     for (int i = 0; i < 300; ++i) source += " FCB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n";
     write_file(dir + "/prog.asm", source);
@@ -84,6 +97,7 @@ TEST(FileSafety, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
     };
     for (const CommandCase& c : cases) {
         std::string dir = make_temp_directory("same-file");
+        RemovedAtEnd cleanup(dir);
         for (const char* name : {"prog.asm", "prog.s19", "prog.lst"}) write_file(dir + "/" + name, SOURCE);
         ASSERT_EQ(link((dir + "/prog.asm").c_str(), (dir + "/alias.s19").c_str()), 0);
         ProcessResult r = run_process(vork6809 + c.command, dir);
@@ -97,6 +111,7 @@ TEST(FileSafety, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
 
 TEST(FileSafety, AFatalRunKeepsTheEarlierOutputsAndLeavesNoTemporaryFile) {
     std::string dir = make_temp_directory("fatal");
+    RemovedAtEnd cleanup(dir);
     write_file(dir + "/prog.asm", SOURCE);
     ProcessResult good = run_process(vork6809 + " -l prog.asm", dir);
     ASSERT_EQ(good.status, 0) << good.out;
@@ -111,6 +126,7 @@ TEST(FileSafety, AFatalRunKeepsTheEarlierOutputsAndLeavesNoTemporaryFile) {
 
 TEST(FileSafety, AReplacedOutputKeepsItsPermissionsAndALinkStaysALink) {
     std::string dir = make_temp_directory("replace");
+    RemovedAtEnd cleanup(dir);
     write_file(dir + "/prog.asm", SOURCE);
     write_file(dir + "/target.s19", "old");
     ASSERT_EQ(chmod((dir + "/target.s19").c_str(), 0640), 0);
@@ -128,6 +144,7 @@ TEST(FileSafety, AReplacedOutputKeepsItsPermissionsAndALinkStaysALink) {
 
 TEST(FileSafety, WithStandardOutputClosedTheObjectHoldsOnlyRecords) {
     std::string dir = make_temp_directory("closed-stdout");
+    RemovedAtEnd cleanup(dir);
     // Enough console text (one error line each) to be flushed while the object is open.
     std::string source = SOURCE;
     for (int i = 0; i < 3000; ++i) source += " BAD\n";
@@ -150,6 +167,7 @@ TEST(FileSafety, ADirectoryIsNoFile) {
     };
     for (const Case& c : cases) {
         std::string dir = make_temp_directory("directory");
+        RemovedAtEnd cleanup(dir);
         ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
         write_file(dir + "/prog.asm", SOURCE);
         write_file(dir + "/inc.asm", " INCLUDE folder\n");
@@ -167,6 +185,7 @@ TEST(FileSafety, EndlessDevicesEndTheRun) {
     };
     for (const CommandCase& c : cases) {
         std::string dir = make_temp_directory("endless");
+        RemovedAtEnd cleanup(dir);
         write_file(dir + "/prog.asm", SOURCE);
         write_file(dir + "/endless.asm", " INCLUDE /dev/zero\n");
         ProcessResult r = run_process("timeout 60 " + vork6809 + c.command, dir);
