@@ -1,16 +1,16 @@
 // The code emitters: every byte of object code goes through here into the pending code
 // record and the statement's listing bytes. Pass 1 only moves the location counter.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/output/ro_records.h"
 
 namespace {
 
 // Attribute bits that send a field to a reference record instead of the code records.
 constexpr uint32_t REFERENCE_ATTRIBUTES = SYM_EXTERNAL | SYM_IN_COMM | SYM_IN_UNCOMM;
 
-// Relocation tags of code bytes.
-constexpr uint8_t TAG_ABSOLUTE = 0x00;
-constexpr uint8_t TAG_BYTE_IN_SECTION = 0x10;
-constexpr uint8_t TAG_WORD_IN_SECTION = 0x20;
+using ro::TAG_ABSOLUTE;
+using ro::TAG_BYTE_IN_SECTION;
+using ro::TAG_WORD_IN_SECTION;
 
 void keep_for_listing(EmitterState& emit, uint8_t b) {
     if (emit.line_code_count < LINE_CODE_SIZE) emit.line_code[emit.line_code_count++] = b;

@@ -4,81 +4,30 @@
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
+#include "asmcore/output/ro_records.h"
 
 namespace {
 
-constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
-// The length byte counts the body (type, subtype, fields) and the checksum, so a body holds at
-// most 254 bytes, and the payload of write_r2_record (after type and subtype) at most 252.
-constexpr std::size_t MAX_RECORD_BODY = 254;
-constexpr std::size_t MAX_R2_PAYLOAD = MAX_RECORD_BODY - 2;
-static_assert(MAX_RECORD_BODY <= OBJECT_PAYLOAD_SIZE);
+using namespace ro;
+using ro::RecordBody;
+
+static_assert(MAX_BODY <= OBJECT_PAYLOAD_SIZE);
+static_assert(MAX_CODE_BYTES == CODE_RECORD_SIZE);
 
 constexpr uint32_t IN_BLOCK_BITS = SYM_IN_COMM | SYM_IN_UNCOMM;
 constexpr uint32_t NUMBERED_BITS = SYM_EXTERNAL | SYM_PUBLIC | SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK;
 
-// Record types and subtypes.
-constexpr uint8_t TYPE_TEXT = 0x02, TYPE_SYMBOL = 0x03, TYPE_SECTION_CODE = 0x04,
-                  TYPE_BLOCK_CODE = 0x05, TYPE_RELOCATION = 0x06;
-constexpr uint8_t TEXT_MODULE_NAME = 0x00, TEXT_DATE = 0x02;
-constexpr uint8_t SYMBOL_SECTION_LENGTH = 0x00, SYMBOL_PUBLIC = 0x01, SYMBOL_EXTERNAL = 0x02,
-                  SYMBOL_COMM_BLOCK = 0x03, SYMBOL_UNCOMM_BLOCK = 0x04, SYMBOL_PUBLIC_IN_BLOCK = 0x05;
-constexpr uint8_t RELOCATION_TAGS = 0x00, REF_WORD_EXTERNAL = 0x01, REF_BYTE_EXTERNAL = 0x02,
-                  REF_WORD_BLOCK = 0x03, REF_BYTE_BLOCK = 0x04, REF_BYTE_BRANCH = 0x05,
-                  REF_WORD_BRANCH = 0x06;
-constexpr uint8_t END_IN_SECTION = 0x00, END_IN_BLOCK = 0x01, END_WITHOUT_START = 0x02;
-
-// The fixed buffer one record is built in: big-endian numbers, 0-terminated texts.
-struct RecordBody {
-    std::array<uint8_t, OBJECT_PAYLOAD_SIZE> bytes;  // only the first `count` are meaningful
-    std::size_t count = 0;
-
-    std::size_t room() const { return MAX_RECORD_BODY - count; }
-    void byte(uint8_t b) {
-        if (count < MAX_RECORD_BODY) bytes[count++] = b;
-    }
-    void word(uint16_t w) {
-        byte(static_cast<uint8_t>(w >> 8));
-        byte(static_cast<uint8_t>(w));
-    }
-    void longword(uint32_t v) {
-        word(static_cast<uint16_t>(v >> 16));
-        word(static_cast<uint16_t>(v));
-    }
-    void data(const uint8_t* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) byte(p[i]);
-    }
-    // The text is cut so that it and its 0 byte fit the record.
-    void text(std::string_view s) {
-        if (room() == 0) return;
-        std::size_t n = std::min(s.size(), room() - 1);
-        for (std::size_t i = 0; i < n; ++i) byte(static_cast<uint8_t>(s[i]));
-        byte(0);
-    }
-};
-
 bool writing(const Assembler& as) { return as.run.pass == 2 && as.emit.object_file; }
 
-// Writes "R" + letter, the length byte, the body and the checksum as one line.
+// The UNCOMM block being assembled into, or none: its bytes and fields count from the block.
+const SymbolEntry* uncomm_block_in_use(const Assembler& as) {
+    const SectionState& sec = as.sections;
+    return sec.in_block && sec.block_is_uncomm ? sec.current_block : nullptr;
+}
+
 void write_record(Assembler& as, char letter, const RecordBody& body) {
-    char line[2 + 2 * (MAX_RECORD_BODY + 2) + 1];
-    std::size_t n = 0;
-    auto hex = [&](uint8_t b) {
-        line[n++] = HEX_DIGITS[b >> 4];
-        line[n++] = HEX_DIGITS[b & 0x0F];
-    };
-    line[n++] = 'R';
-    line[n++] = letter;
-    uint8_t length = static_cast<uint8_t>(body.count + 1);
-    unsigned sum = length;
-    hex(length);
-    for (std::size_t i = 0; i < body.count; ++i) {
-        hex(body.bytes[i]);
-        sum += body.bytes[i];
-    }
-    hex(static_cast<uint8_t>(~sum));
-    line[n++] = '\n';
-    as.emit.object_file->write(line, n);
+    char line[MAX_LINE];
+    as.emit.object_file->write(line, format_record(letter, body, line));
 }
 
 // Symbol records carry the name as the symbol table holds it (at most 16 characters).
@@ -87,7 +36,7 @@ void symbol_name(RecordBody& body, const SymbolEntry& sym) {
 }
 
 void write_symbol_record(Assembler& as, uint8_t subtype, const RecordBody& fields) {
-    write_r2_record(as, TYPE_SYMBOL, subtype, std::span<const uint8_t>(fields.bytes.data(), fields.count));
+    write_r2_record(as, TYPE_SYMBOL, subtype, fields.view());
 }
 
 // Every external, public and block symbol gets the next number, in ascending name order.
@@ -108,8 +57,8 @@ void write_r2_record(Assembler& as, uint8_t type, uint8_t subtype, std::span<con
     RecordBody body;
     body.byte(type);
     body.byte(subtype);
-    // Callers keep within MAX_R2_PAYLOAD; anything longer is cut rather than overflow the length.
-    body.data(payload.data(), std::min(payload.size(), MAX_R2_PAYLOAD));
+    // Callers keep within MAX_SUBTYPED_FIELDS; anything longer is cut rather than overflow the length.
+    body.data(payload.first(std::min(payload.size(), MAX_SUBTYPED_FIELDS)));
     write_record(as, '2', body);
 }
 
@@ -126,34 +75,33 @@ void write_text_record(Assembler& as, uint8_t type, uint8_t subtype, std::string
 // addresses) or of the UNCOMM block in use (type 5), then the tags of its bytes.
 void write_relocatable_code(Assembler& as, const CodeRecord& record) {
     if (!writing(as) || record.count <= 0) return;
-    const SectionState& sec = as.sections;
     std::size_t n = static_cast<std::size_t>(std::min(record.count, CODE_RECORD_SIZE));
     uint32_t address = static_cast<uint32_t>(record.start);
 
     RecordBody code;
-    if (sec.in_block && sec.block_is_uncomm && sec.current_block) {
+    if (const SymbolEntry* block = uncomm_block_in_use(as)) {
         code.byte(TYPE_BLOCK_CODE);
-        code.word(sec.current_block->object_index);
+        code.word(block->object_index);
     } else {
         code.byte(TYPE_SECTION_CODE);
-        code.byte(static_cast<uint8_t>(sec.current_section & SECTION_MASK));
+        code.byte(static_cast<uint8_t>(as.sections.current_section & SECTION_MASK));
     }
     code.longword(address);
-    code.data(record.bytes.data(), n);
+    code.data(std::span<const uint8_t>(record.bytes.data(), n));
     write_record(as, '2', code);
 
     RecordBody tags;
     tags.byte(TYPE_RELOCATION);
     tags.byte(RELOCATION_TAGS);
     tags.longword(address);
-    tags.data(record.tags.data(), n);
+    tags.data(std::span<const uint8_t>(record.tags.data(), n));
     write_record(as, '2', tags);
 }
 
 // The field at location_counter that the code records leave out, described from last_expr.
 void write_reference_record(Assembler& as, bool word, uint16_t addend) {
     const ExprValue& e = as.eval.last_expr;
-    uint8_t subtype;
+    RefKind kind{RefTarget::external, word, false};
     const SymbolEntry* target;
     if (e.flags & IN_BLOCK_BITS) {
         // A block-relative value without its block (an EQU of it outside the block) has no
@@ -162,27 +110,30 @@ void write_reference_record(Assembler& as, bool word, uint16_t addend) {
             report_error(as, msg::block_value_without_block);
             return;
         }
-        subtype = word ? REF_WORD_BLOCK : REF_BYTE_BLOCK;
+        kind.target = RefTarget::block;
         target = e.block;
     } else {
         // An external value always comes from a symbol term; without one there is nothing to name.
         if (!e.symbol) return;
-        if (e.flags & EXPR_PC_RELATIVE)
-            subtype = word ? REF_WORD_BRANCH : REF_BYTE_BRANCH;
-        else
-            subtype = word ? REF_WORD_EXTERNAL : REF_BYTE_EXTERNAL;
+        if (e.flags & EXPR_PC_RELATIVE) kind.target = RefTarget::branch;
         target = e.symbol;
     }
     if (!writing(as)) return;
     RecordBody fields;
-    fields.byte(static_cast<uint8_t>(as.sections.current_section & SECTION_MASK));
+    // A field inside an UNCOMM block is placed by its block: its offset counts from the block.
+    if (const SymbolEntry* block = uncomm_block_in_use(as)) {
+        kind.in_block = true;
+        fields.word(block->object_index);
+    } else {
+        fields.byte(static_cast<uint8_t>(as.sections.current_section & SECTION_MASK));
+    }
     fields.longword(static_cast<uint32_t>(as.emit.location_counter));
     if (word)
         fields.word(addend);
     else
         fields.byte(static_cast<uint8_t>(addend));
     fields.word(target->object_index);
-    write_r2_record(as, TYPE_RELOCATION, subtype, std::span<const uint8_t>(fields.bytes.data(), fields.count));
+    write_r2_record(as, TYPE_RELOCATION, reference_subtype(kind), fields.view());
 }
 
 // Module name, date, section lengths of pass 1, then the block records and the public and

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "asmcore/driver/assembler.h"
+#include "asmcore/output/ro_records.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void directive_idnt(Assembler& as) {
     sec.has_ident = true;
     cursor += sec.ident_text.size();
     flush_code_record(as);
-    write_text_record(as, 2, 1, sec.ident_text);
+    write_text_record(as, ro::TYPE_TEXT, ro::TEXT_IDENT, sec.ident_text);
 }
 
 void check_start_block(Assembler& as) {

@@ -209,12 +209,12 @@ void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
 
 }  // namespace
 
-// The cycles above are the 6800's. After OPT z01 the listing shows the 6801's own figure of the
+// The cycles above are the 6800's. From the OPT z01 line on the listing shows the 6801's own figure of the
 // opcode assembled (the code bytes are kept for the listing in pass 2, the pass that lists).
 void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
     const int first = as.emit.line_code_count;
     encode_instruction(as, value, class_code);
-    if (as.opt.opt_cycles && as.opt.secondary_table_enabled && as.emit.line_code_count > first)
+    if (as.opt.opt_cycles && as.opt.secondary_table_this_pass && as.emit.line_code_count > first)
         if (int n = m6801_cycles(as.emit.line_code[static_cast<std::size_t>(first)])) as.stmt.line_cycles = n;
 }
 

@@ -190,6 +190,23 @@ TEST_F(ObjectFixture, ReferenceSubtypes) {
         write_reference_record(t.as(), c.word, c.addend);
         EXPECT_EQ(decoded(), c.expected);
     }
+    // Inside an UNCOMM block the field is placed by the block (subtypes 7 to 12); inside a
+    // COMM block it keeps its section.
+    SymbolEntry& uncomm = symbol("UBLK", 0x200, SYM_UNCOMM_BLOCK | SYM_REDEFINABLE | SYM_DEFINED | 3);
+    uncomm.object_index = 5;
+    t->sections.in_block = true;
+    t->sections.current_block = &uncomm;
+    for (bool is_uncomm : {true, false}) {
+        t->sections.block_is_uncomm = is_uncomm;
+        for (const Case& c : cases) {
+            object.clear();
+            t->eval.last_expr = ExprValue{c.addend, c.symbol, c.block, c.flags, false};
+            write_reference_record(t.as(), c.word, c.addend);
+            std::string expected = c.expected;
+            if (is_uncomm) expected.replace(expected.find("section 03"), 10, "block #0005");
+            EXPECT_EQ(decoded(), expected);
+        }
+    }
 }
 
 TEST_F(ObjectFixture, BlockValueWithoutBlockWritesNoRecord) {
@@ -281,7 +298,7 @@ TEST(RoDecoder, RejectsBrokenRecords) {
     } cases[] = {
         {"R20802005445535400B4\n", "bad checksum"},
         {"R20902005445535400B5\n", "length byte"},
-        {"R20802005445535400b5\n", "hexadecimal"},
+        {"R20802005445535400b5\n", "hexadecimal digit"},
         {"R907000400000000F4", "no newline"},
         {"R209040400000000860167\nR90202FB\n", "not followed by its tags"},
         {"R2090600000000000000F0\n", "without a code record"},

@@ -150,6 +150,15 @@ TEST(Toolchain, OptZ01ListsThe6801Cycles) {
         const std::string cycles = std::string(name) == "m6800" ? "8D FE           [ 8 ]" : "8D FE           [ 6 ]";
         EXPECT_NE(read_file(dir + "/" + name + ".lst").find(cycles), std::string::npos) << name;
     }
+    // Lines above the OPT z01 line keep the 6800's figures, though the table stays on in pass 2.
+    write_file(dir + "/mixed.asm", "X1 BSR X1\n OPT z01\nX2 BSR X2\n");
+    ASSERT_EQ(run_process(bin + "vork6800 -l -c mixed.asm", dir).status, 0);
+    const std::string listing = read_file(dir + "/mixed.lst");
+    const std::size_t first = listing.find("8D FE           [ 8 ]");
+    const std::size_t second = listing.find("8D FE           [ 6 ]");
+    ASSERT_NE(first, std::string::npos) << listing;
+    ASSERT_NE(second, std::string::npos) << listing;
+    EXPECT_LT(first, second);
 }
 
 TEST(Toolchain, OutputBaseIsCutInTheFileNameNotInItsFolders) {

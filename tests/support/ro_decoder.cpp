@@ -3,13 +3,9 @@
 
 #include <cstdio>
 
-namespace {
+#include "asmcore/output/ro_records.h"
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;  // lower-case digits are a fault too
-}
+namespace {
 
 std::string hex(uint32_t v, int digits) {
     char buf[16];
@@ -17,42 +13,33 @@ std::string hex(uint32_t v, int digits) {
     return buf;
 }
 
-// Reads the fields of one record in order; any read past the end marks the layout wrong.
+// The record reader of the object format, with the decoder's quoting and hex dumps.
 struct FieldReader {
-    const std::vector<uint8_t>& f;
-    std::size_t pos = 0;
+    ro::FieldReader in;
     bool bad = false;
 
     uint32_t take(int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            if (pos >= f.size()) {
-                bad = true;
-                return v;
-            }
-            v = (v << 8) | f[pos++];
-        }
+        uint32_t v = in.take(n);
+        bad = bad || in.short_read();
         return v;
     }
     std::string text() {
-        std::string s;
-        while (pos < f.size() && f[pos] != 0) s.push_back(static_cast<char>(f[pos++]));
-        if (pos >= f.size()) bad = true;  // no terminating 0
-        else ++pos;
+        std::string s(in.text());
+        bad = bad || in.short_read();
         return '"' + s + '"';
     }
     std::string rest_bytes() {
         std::string s;
-        for (; pos < f.size(); ++pos) (s += ' ') += hex(f[pos], 2);
+        for (uint8_t b : in.rest()) (s += ' ') += hex(b, 2);
         return s;
     }
-    std::size_t left() const { return f.size() - pos; }
+    std::size_t left() const { return in.left(); }
 };
 
 // Describes one record; returns the fault, if any.
 std::string describe(const RoRecord& r, std::string& out, std::size_t& last_code_count,
                      uint32_t& last_code_address) {
-    FieldReader in{r.fields};
+    FieldReader in{ro::FieldReader(r.fields)};
     std::string fault;
     auto num = [&](int n) { return hex(in.take(n), 2 * n); };
     if (r.letter == '9') {
@@ -111,12 +98,15 @@ std::string describe(const RoRecord& r, std::string& out, std::size_t& last_code
             out += in.rest_bytes();
             break;
         }
-        case 0x0601: case 0x0602: case 0x0603: case 0x0604: case 0x0605: case 0x0606: {
-            static const char* const kinds[] = {"", "word external", "byte external", "word block",
+        case 0x0601: case 0x0602: case 0x0603: case 0x0604: case 0x0605: case 0x0606:
+        case 0x0607: case 0x0608: case 0x0609: case 0x060A: case 0x060B: case 0x060C: {
+            static const char* const kinds[] = {"word external", "byte external", "word block",
                                                 "byte block", "byte branch external", "word branch external"};
-            bool word = subtype == 1 || subtype == 3 || subtype == 6;
-            std::string s = num(1), a = num(4), add = num(word ? 2 : 1), n = num(2);
-            out = std::string(kinds[subtype]) + " #" + n + " section " + s + " at " + a + " addend " + add;
+            const ro::RefKind kind = ro::reference_kind(static_cast<uint8_t>(subtype));
+            const int base = static_cast<int>((subtype - 1) % ro::REF_IN_BLOCK_OFFSET);
+            std::string place = kind.in_block ? "block #" + num(2) : "section " + num(1);
+            std::string a = num(4), add = num(kind.word ? 2 : 1), n = num(2);
+            out = std::string(kinds[base]) + " #" + n + " " + place + " at " + a + " addend " + add;
             break;
         }
         default: return "unknown record " + hex(r.type, 2) + "/" + hex(subtype, 2);
@@ -145,35 +135,16 @@ RoDecoded decode_ro(std::string_view file) {
         if (end == std::string_view::npos) {
             fail("no newline at the end");
         }
-        if (line.size() < 2 || line[0] != 'R' || (line[1] != '2' && line[1] != '9')) {
-            fail("not an R2 or R9 record");
-            continue;
-        }
-        std::vector<uint8_t> bytes;
-        bool digits_ok = (line.size() % 2) == 0;
-        for (std::size_t i = 2; digits_ok && i + 1 < line.size(); i += 2) {
-            int hi = hex_value(line[i]), lo = hex_value(line[i + 1]);
-            if (hi < 0 || lo < 0) digits_ok = false;
-            else bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
-        }
-        if (!digits_ok) {
-            fail("not pairs of upper-case hexadecimal digits");
-            continue;
-        }
-        if (bytes.size() < 3 || bytes[0] != bytes.size() - 1) {
-            fail("length byte does not match the record");
-            continue;
-        }
-        unsigned sum = 0;
-        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) sum += bytes[i];
-        if (static_cast<uint8_t>(~sum) != bytes.back()) {
-            fail("bad checksum");
+        ro::ParsedRecord parsed;
+        ro::LineFault line_fault = ro::parse_record(line, parsed);
+        if (line_fault != ro::LineFault::none) {
+            fail(ro::fault_text(line_fault));
             continue;
         }
         RoRecord r;
-        r.letter = line[1];
-        r.type = bytes[1];
-        r.fields.assign(bytes.begin() + 2, bytes.end() - 1);
+        r.letter = parsed.letter;
+        r.type = parsed.type;
+        r.fields.assign(parsed.fields.begin(), parsed.fields.end());
         bool is_tags = r.letter == '2' && r.type == 6 && !r.fields.empty() && r.fields[0] == 0;
         if (last_code_count != 0 && !is_tags) {
             fail("the code record before is not followed by its tags");
