@@ -1,22 +1,75 @@
 #!/usr/bin/env bash
-# Assembles a generated program of N lines (default 1,000,000) without a listing and prints
-# lines per second and peak memory. Build first in Release:
+# Throughput of the three assemblers on generated programs: for each CPU, 100,000 and 1,000,000
+# lines, assembled without a listing and with "-l -c -s -x". Every run is pinned to one core;
+# the runs of all cases are interleaved in rounds and the best time of each case is kept.
+# Prints lines per second and the peak resident memory of each case. When the GNU assembler
+# for the 68HC11 (m68hc11-as) is installed, it is measured in the same rounds on the same
+# program in its own spelling (assembly only, no link) and the ratio is printed.
+#
+# Build first in Release:
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DVORK_TESTS=OFF && cmake --build build-rel -j
-# Usage: bash bench/throughput.sh [build directory] [lines]
+# Usage: bash bench/throughput.sh [build directory] [rounds] [core]   (defaults: build-rel 5 2)
 set -euo pipefail
 build=$(cd "${1:-build-rel}" && pwd)
-lines=${2:-1000000}
+rounds=${2:-5}
+core=${3:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/generate_program" "$lines" >"$work/big.asm"
 cd "$work"
-best=""
-for run in 1 2 3; do
-  /usr/bin/time -f "%e %M" -o time.txt "$build/vork6809" big.asm >out.txt 2>err.txt || true
-  read -r seconds kib < <(tail -n 1 time.txt)
-  if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; best_kib=$kib; fi
+
+cpus=(6809 6800 68hc11)
+sizes=(100000 1000000)
+peer=""
+if command -v m68hc11-as >/dev/null; then peer=m68hc11-as; fi
+
+for cpu in "${cpus[@]}"; do
+  for n in "${sizes[@]}"; do "$build/bench/generate_program" "$cpu" "$n" >"p_${cpu}_$n.asm"; done
 done
-errors=$(grep -c 'ERROR' out.txt || true)
-awk -v s="$best" -v n="$lines" -v k="$best_kib" -v e="$errors" 'BEGIN {
-  printf "lines: %d  best of 3: %.3f s  %.2f million lines/s  peak memory: %.1f MiB  error lines: %d\n",
-         n, s, (s > 0 ? n / s / 1e6 : 0), k / 1024, e }'
+if [ -n "$peer" ]; then "$build/bench/generate_program" 68hc11-gas 1000000 >"p_gas_1000000.s"; fi
+
+# One timed run: case name, then the command. Keeps the best time and its peak memory.
+declare -A best_s best_kib
+run_case() {
+  local name=$1
+  shift
+  rm -f ./*.lst ./*.s19 ./*.o  # outputs of earlier runs: their removal is not timed
+  local start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o time.txt taskset -c "$core" "$@" >out.txt 2>err.txt || true
+  local seconds kib
+  seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }')
+  kib=$(tail -n 1 time.txt)
+  if [ -z "${best_s[$name]:-}" ] || awk "BEGIN{exit !($seconds < ${best_s[$name]})}"; then
+    best_s[$name]=$seconds
+    best_kib[$name]=$kib
+  fi
+}
+
+for ((round = 1; round <= rounds; round++)); do
+  for cpu in "${cpus[@]}"; do
+    for n in "${sizes[@]}"; do
+      run_case "$cpu $n plain" "$build/vork$cpu" "p_${cpu}_$n.asm"
+      if grep -q 'ERROR' out.txt; then echo "errors in the $cpu program:" >&2; grep -m5 ERROR out.txt >&2; exit 1; fi
+      run_case "$cpu $n listing" "$build/vork$cpu" -l -c -s -x "p_${cpu}_$n.asm"
+    done
+  done
+  if [ -n "$peer" ]; then run_case "gas" "$peer" -o p_gas.o p_gas_1000000.s; fi
+done
+
+printf '%-7s %9s %-8s %8s %12s %9s\n' cpu lines mode seconds lines/s "peak MiB"
+for cpu in "${cpus[@]}"; do
+  for n in "${sizes[@]}"; do
+    for mode in plain listing; do
+      s=${best_s["$cpu $n $mode"]}
+      awk -v c="$cpu" -v n="$n" -v m="$mode" -v s="$s" -v k="${best_kib["$cpu $n $mode"]}" 'BEGIN {
+        printf "%-7s %9d %-8s %8.3f %12.0f %9.1f\n", c, n, m, s, (s > 0 ? n / s : 0), k / 1024 }'
+    done
+  done
+  awk -v c="$cpu" -v a="${best_s["$cpu 1000000 plain"]}" -v b="${best_s["$cpu 1000000 listing"]}" \
+      -v t="${best_s["$cpu 100000 plain"]}" 'BEGIN {
+    printf "%-7s listing/plain at 1M: %.2f   1M/100k without listing: %.1f\n", c, (a > 0 ? b / a : 0), (t > 0 ? a / t : 0) }'
+done
+if [ -n "$peer" ]; then
+  awk -v g="${best_s[gas]}" -v k="${best_kib[gas]}" -v v="${best_s["68hc11 1000000 plain"]}" 'BEGIN {
+    printf "m68hc11-as on the same 1M-line program: %.3f s, %.1f MiB; ratio to vork68hc11: %.2f\n",
+           g, k / 1024, (v > 0 ? g / v : 0) }'
+fi

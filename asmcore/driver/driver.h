@@ -81,6 +81,9 @@ struct SourceFile {
     std::unique_ptr<char[]> buffer;
     std::size_t pos = 0, len = 0;
     bool at_end = false;
+    bool block_has_tab = false;      // the block in the buffer holds a tab
+    bool block_drops_bytes = false;  // ... a CR or a control-Z
+    bool block_has_nul = false;      // ... a NUL
 };
 
 constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;

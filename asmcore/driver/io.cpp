@@ -10,15 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-void OutputSink::write(const char* data, std::size_t n) {
+void OutputSink::write_past_buffer(const char* data, std::size_t n) {
+    flush_buffer();
     if (n >= sizeof buf_) {
-        flush_buffer();
         write_through(data, n);
         return;
     }
-    if (len_ + n > sizeof buf_) flush_buffer();
-    std::memcpy(buf_ + len_, data, n);
-    len_ += n;
+    std::memcpy(buf_, data, n);
+    len_ = n;
 }
 
 void OutputSink::print(const char* format, ...) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <compare>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +23,14 @@ public:
         if (len_ == sizeof buf_) flush_buffer();
         buf_[len_++] = c;
     }
-    void write(const char* data, std::size_t n);
+    void write(const char* data, std::size_t n) {
+        if (n <= sizeof buf_ - len_) {
+            std::memcpy(buf_ + len_, data, n);
+            len_ += n;
+        } else {
+            write_past_buffer(data, n);
+        }
+    }
     void write(std::string_view s) { write(s.data(), s.size()); }
     // printf-style formatting into the buffer.
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -49,6 +57,8 @@ protected:
         if (len_) write_through(buf_, len_);
         len_ = 0;
     }
+    // A write that does not fit the rest of the buffer.
+    void write_past_buffer(const char* data, std::size_t n);
 
 private:
     char buf_[1 << 16];

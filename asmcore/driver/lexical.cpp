@@ -1,14 +1,17 @@
 // Name scanning and keyword matching for all operand parsers.
 #include "asmcore/driver/lexical.h"
 
+#include <algorithm>
+#include <cstring>
+
 bool scan_symbol_name(const char*& p, char (&name)[SYMBOL_LENGTH + 1]) {
     if (!is_symbol_start(*p)) return false;
-    std::size_t n = 0;
-    while (is_symbol_char(*p)) {
-        if (n < SYMBOL_LENGTH) name[n++] = *p;
-        ++p;
-    }
+    const char* end = p + 1;
+    while (is_symbol_char(*end)) ++end;
+    std::size_t n = std::min(static_cast<std::size_t>(end - p), SYMBOL_LENGTH);
+    std::memcpy(name, p, n);
     name[n] = '\0';
+    p = end;
     return true;
 }
 

@@ -127,6 +127,7 @@ void initialise(Assembler& as) {
 
 // Reads every source file once, in command-line order.
 void run_pass(Assembler& as) {
+    restart_lookup_trails(as);
     begin_pass_options(as);
     as.input.end_seen = false;
     as.input.line_number = 0;

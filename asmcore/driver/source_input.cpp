@@ -7,6 +7,15 @@
 
 namespace {
 
+// Which bytes of a block need more than a copy: tabs (become spaces), CR or control-Z
+// (dropped) and NUL (reported). Looked at once per block rather than once per line.
+void classify_block(SourceFile& f) {
+    const char* b = f.buffer.get();
+    f.block_has_tab = std::memchr(b, '\t', f.len) != nullptr;
+    f.block_drops_bytes = std::memchr(b, '\r', f.len) != nullptr || std::memchr(b, 26, f.len) != nullptr;
+    f.block_has_nul = std::memchr(b, '\0', f.len) != nullptr;
+}
+
 // Copies one file line into the statement buffer: tab becomes a space, CR and control-Z are
 // dropped, the line feed ends the line. Characters past the buffer are dropped and noted, a
 // NUL character is noted; a line that goes on past PHYSICAL_LINE_LIMIT (an endless stream
@@ -27,6 +36,7 @@ int read_file_line(Assembler& as, SourceFile& f) {
                 f.at_end = true;
                 break;
             }
+            classify_block(f);
         }
         const char* start = f.buffer.get() + f.pos;
         const char* end = f.buffer.get() + f.len;
@@ -35,13 +45,16 @@ int read_file_line(Assembler& as, SourceFile& f) {
         std::size_t length = static_cast<std::size_t>(stop - start);
         physical += length;
         if (physical > PHYSICAL_LINE_LIMIT) fatal_error(as, msg::line_endless);
-        if (!std::memchr(start, '\t', length) && !std::memchr(start, '\r', length) &&
-            !std::memchr(start, 26, length)) {
-            // The common case: nothing to translate or drop.
+        if (!f.block_drops_bytes) {
+            // Every byte is kept, so the line is a copy; tabs are then turned into spaces.
             std::size_t room = STATEMENT_BUFFER_SIZE - n;
             std::size_t take = length < room ? length : room;
-            std::memcpy(in.source_line + n, start, take);
-            if (std::memchr(in.source_line + n, '\0', take)) in.line_has_nul = true;
+            char* to = in.source_line + n;
+            std::memcpy(to, start, take);
+            if (f.block_has_nul && std::memchr(to, '\0', take)) in.line_has_nul = true;
+            if (f.block_has_tab)
+                for (char* t = to; (t = static_cast<char*>(std::memchr(t, '\t', take - static_cast<std::size_t>(t - to))));)
+                    *t++ = ' ';
             n += take;
             if (take < length) in.line_was_cut = true;
         } else {

@@ -82,8 +82,8 @@ bool split_fields(Assembler& as) {
 
     p = skip_blanks(p);
     st.operand_column = column_at(p);
-    n = 0;
-    while (!is_line_end(*p)) st.operand_text[n++] = *p++;
+    n = std::strcspn(p, "\n\r");  // to the line end (NUL, LF or CR)
+    std::memcpy(st.operand_text, p, n);
     st.operand_text[n] = '\0';
 
     const char* q = st.operand_text;

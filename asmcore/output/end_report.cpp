@@ -107,22 +107,26 @@ void print_symbol_list(Assembler& as, int mode) {
     const bool unresolved = mode == 1;
     const int per_line = unresolved ? UNRESOLVED_PER_LINE : SYMBOLS_PER_LINE;
     int column_count = 1;
-    for (const SymbolEntry* sym : symbols_in_order(as)) {
-        if (sym->flags & SYM_RESERVED) continue;
-        if (unresolved && (sym->flags & SYM_DEFINED_PASS2)) continue;
+    auto print = [&](const SymbolEntry& sym) {
         OutputSink& out = *as.listing.listing_stream;
-        write_name_field(out, *sym);
+        write_name_field(out, sym);
         if (!unresolved) {
-            write_hex(out, sym->flags & SECTION_MASK, 1);
+            write_hex(out, sym.flags & SECTION_MASK, 1);
             out.write("   ", 3);
-            write_hex(out, static_cast<uint32_t>(sym->value), 4);
+            write_hex(out, static_cast<uint32_t>(sym.value), 4);
             out.write("    ", 4);
         }
         if (column_count++ >= per_line) {
             listing_newline(as);
             column_count = 1;
         }
+    };
+    if (unresolved) {
+        for (const SymbolEntry* sym : unresolved_symbols_in_order(as)) print(*sym);
+        return;
     }
+    for (const SymbolEntry* sym : symbols_in_order(as))
+        if (!(sym->flags & SYM_RESERVED)) print(*sym);
 }
 
 void print_cross_reference(Assembler& as) {

@@ -24,44 +24,50 @@ constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand 
 // One listing line under construction. Every write is bounded by the capacity, which is
 // above any width the listing can be set to, so a line is never written past its buffer
 // whatever the source text; the cut at the listing width comes when the line is written.
+// The buffer from the written length to `filled_` holds spaces: it starts with the width of
+// a usual line filled, so padding mostly only moves the length.
 class ListingLine {
 public:
     static constexpr std::size_t CAPACITY = 1024;
+    static constexpr std::size_t PREFILLED = 256;
 
-    void clear() { length_ = 0; }
+    ListingLine() { std::memset(text_, ' ', PREFILLED); }
+    void clear() { length_ = filled_ = 0; }
     std::size_t length() const { return length_; }
     void put(char c) {
         if (length_ < CAPACITY) text_[length_++] = c;
+        filled_ = std::max(filled_, length_);
     }
     void append(const char* s, std::size_t n) {
         n = std::min(n, CAPACITY - length_);
         std::memcpy(text_ + length_, s, n);
         length_ += n;
+        filled_ = std::max(filled_, length_);
     }
     void spaces(std::size_t n) { pad_to(length_ + n); }
     void pad_to(std::size_t column) {
         column = std::min(column, CAPACITY);
-        if (column > length_) {
-            std::memset(text_ + length_, ' ', column - length_);
-            length_ = column;
+        if (column <= length_) return;
+        if (column > filled_) {
+            std::memset(text_ + filled_, ' ', column - filled_);
+            filled_ = column;
         }
+        length_ = column;
     }
     void place(std::size_t column, const char* s, std::size_t n) {
         pad_to(column);
         append(s, n);
     }
-    void hex(uint32_t v, int min_digits) {
-        char digits[8];
-        append(digits, format_hex(digits, v, min_digits));
-    }
+    // The number formatters write in place, into the slack past the capacity at worst.
+    void hex(uint32_t v, int min_digits) { advance(format_hex(text_ + length_, v, min_digits)); }
     void decimal(int32_t v, int min_digits) {
-        char digits[24];
-        append(digits, format_decimal(digits, v, std::min(min_digits, 12)));
+        advance(format_decimal(text_ + length_, v, std::min(min_digits, MAX_DECIMAL_DIGITS)));
     }
+    // A space and two hexadecimal digits.
     void byte(uint8_t b) {
-        char digits[3] = {' '};
-        put_hex_byte(digits + 1, b);
-        append(digits, 3);
+        text_[length_] = ' ';
+        put_hex_byte(text_ + length_ + 1, b);
+        advance(3);
     }
     // Writes the line cut at the listing width, then ends it.
     void write_line(Assembler& as) const {
@@ -72,8 +78,17 @@ public:
     }
 
 private:
-    char text_[CAPACITY];
+    static constexpr int MAX_DECIMAL_DIGITS = 12;
+    static constexpr std::size_t SLACK = 24;  // the longest number written in place: sign and 12 digits
+    // Takes n characters written at the length; what went past the capacity is dropped.
+    void advance(std::size_t n) {
+        length_ = std::min(length_ + n, CAPACITY);
+        filled_ = std::max(filled_, length_);
+    }
+
+    char text_[CAPACITY + SLACK];
     std::size_t length_ = 0;
+    std::size_t filled_ = PREFILLED;
 };
 
 // The statement's source text rebuilt in columns from its fields, from position p on.

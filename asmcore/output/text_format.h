@@ -2,8 +2,10 @@
 // and zero-padded decimal, written into caller buffers without the printf machinery.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 inline constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
@@ -27,22 +29,40 @@ inline std::size_t format_hex(char* out, uint32_t v, int min_digits) {
     return static_cast<std::size_t>(digits);
 }
 
+// "00" to "99": the decimal digits of every number below 100, two at a time.
+inline constexpr std::array<char, 200> DECIMAL_PAIRS = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
 // v in decimal, at least min_digits wide (zero-padded after the sign, as "%0Nd" does).
 // Returns the number of characters written; out needs room for 11 plus the padding.
 inline std::size_t format_decimal(char* out, int32_t v, int min_digits) {
     char digits[10];
-    int n = 0;
+    int n = 10;  // the digits fill digits[n..9]
     uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-    do {
-        digits[n++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
+    while (u >= 100) {
+        const char* pair = &DECIMAL_PAIRS[2 * (u % 100)];
+        u /= 100;
+        digits[--n] = pair[1];
+        digits[--n] = pair[0];
+    }
+    if (u >= 10) {
+        digits[--n] = DECIMAL_PAIRS[2 * u + 1];
+        digits[--n] = DECIMAL_PAIRS[2 * u];
+    } else {
+        digits[--n] = static_cast<char>('0' + u);
+    }
     std::size_t len = 0;
     if (v < 0) {
         out[len++] = '-';
         --min_digits;
     }
-    for (int pad = min_digits - n; pad > 0; --pad) out[len++] = '0';
-    while (n > 0) out[len++] = digits[--n];
-    return len;
+    for (int pad = min_digits - (10 - n); pad > 0; --pad) out[len++] = '0';
+    std::memcpy(out + len, digits + n, static_cast<std::size_t>(10 - n));
+    return len + static_cast<std::size_t>(10 - n);
 }

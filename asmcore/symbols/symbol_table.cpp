@@ -12,27 +12,47 @@ constexpr std::size_t INITIAL_INDEX_SLOTS = 1024;  // a power of two
 
 // A name as the table keeps it: at most 16 characters, ending at the first NUL.
 std::string_view significant(std::string_view name) {
-    std::size_t n = 0;
-    while (n < name.size() && n < SYMBOL_LENGTH && name[n] != '\0') ++n;
-    return name.substr(0, n);
+    name = name.substr(0, std::min(name.size(), SYMBOL_LENGTH));
+    const void* nul = std::memchr(name.data(), '\0', name.size());
+    return nul ? name.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - name.data())) : name;
 }
 
-// FNV-1a over the significant characters.
-uint32_t name_hash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return h;
+// The significant characters of a name NUL-padded to 16 bytes, read as two words, as the
+// entry keeps them: one compare of two words tells two names apart, and the hash mixes the
+// two words instead of walking the characters.
+struct NameKey {
+    uint64_t first, second;
+};
+static_assert(sizeof(SymbolEntry::name) >= sizeof(NameKey));
+
+NameKey key_of(std::string_view name) {
+    char padded[sizeof(NameKey)] = {};
+    std::memcpy(padded, name.data(), name.size());
+    NameKey key;
+    std::memcpy(&key, padded, sizeof key);
+    return key;
 }
 
-bool same_name(const SymbolEntry& e, std::string_view name) {
-    return e.name_length == name.size() && std::memcmp(e.name, name.data(), name.size()) == 0;
+NameKey key_of(const SymbolEntry& e) {
+    NameKey key;
+    std::memcpy(&key, e.name, sizeof key);
+    return key;
+}
+
+uint32_t name_hash(const NameKey& key) {
+    uint64_t h = (key.first ^ (key.second * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h ^ (h >> 33));
+}
+
+bool same_name(const SymbolEntry& e, const NameKey& key) {
+    NameKey k = key_of(e);
+    return k.first == key.first && k.second == key.second;
 }
 
 // The slot holding `name`, or the empty slot where it would go.
-SymbolSlot& probe(SymbolState& st, std::string_view name, uint32_t hash) {
+SymbolSlot& probe(SymbolState& st, const NameKey& name, uint32_t hash) {
     std::size_t mask = st.index.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         SymbolSlot& slot = st.index[i];
@@ -54,14 +74,41 @@ void grow_index(SymbolState& st) {
     }
 }
 
-SymbolEntry* lookup(SymbolState& st, std::string_view name, uint32_t hash) {
+// The slot of the small table of recently found entries a name goes to (by the hash bits the
+// index does not use first).
+SymbolEntry*& recent_slot(SymbolState& st, uint32_t hash) { return st.recent[hash >> (32 - RECENT_BITS)]; }
+
+// Names come back soon after they were met (a loop label, the variables of a routine), so
+// the recent entries are tried before the index, whose slots are spread over megabytes.
+SymbolEntry* lookup(SymbolState& st, const NameKey& name, uint32_t hash) {
+    SymbolEntry*& recent = recent_slot(st, hash);
+    if (recent && same_name(*recent, name)) return recent;
     if (st.index.empty()) return nullptr;
-    return probe(st, name, hash).entry;
+    SymbolEntry* e = probe(st, name, hash).entry;
+    if (e) recent = e;
+    return e;
+}
+
+// In pass 2, the entry the same lookup found in pass 1 when its name matches; else null.
+SymbolEntry* retrace(const Assembler& as, LookupTrail& trail, const NameKey& key) {
+    if (as.run.pass != 2 || trail.next >= trail.found.size()) return nullptr;
+    SymbolEntry* e = trail.found[trail.next++];
+    return same_name(*e, key) ? e : nullptr;
+}
+
+// Pass 1: notes the entry a lookup ended on. A trail cut short by lack of memory only makes
+// pass 2 fall back to probing.
+void record(const Assembler& as, LookupTrail& trail, SymbolEntry& e) {
+    if (as.run.pass != 1) return;
+    try {
+        trail.found.push_back(&e);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // Creates the entry of a name not yet in the table (`name` already cut to its significant part).
-SymbolEntry& insert_entry(Assembler& as, std::string_view name, uint32_t hash, int32_t value, uint32_t flags,
-                          int32_t line) {
+SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& key, uint32_t hash, int32_t value,
+                          uint32_t flags, int32_t line) {
     SymbolState& st = as.symbols;
     try {
         if ((st.entries.size() + 1) * 2 > st.index.size()) grow_index(st);
@@ -74,18 +121,41 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, uint32_t hash, i
         // A symbol created by a reference (or at start-up) starts with that line as its first
         // reference; in pass 2 the same reference then finds it already recorded.
         if (line == 0) e.references.push_back(as.input.line_number);
-        probe(st, name, hash) = SymbolSlot{hash, &e};
+        probe(st, key, hash) = SymbolSlot{hash, &e};
+        recent_slot(st, hash) = &e;
         return e;
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
     }
 }
 
+// The entry of a name, along the trail in pass 2, else through the index; a name not yet in
+// the table is entered with the given value, flags and line (`entered` tells). The entry is
+// noted on the trail in pass 1.
+SymbolEntry& find_or_enter(Assembler& as, LookupTrail& trail, std::string_view name, int32_t value, uint32_t flags,
+                           int32_t line, bool& entered) {
+    name = significant(name);
+    NameKey key = key_of(name);
+    SymbolEntry* e = retrace(as, trail, key);
+    if (!e) {
+        uint32_t hash = name_hash(key);
+        e = lookup(as.symbols, key, hash);
+        entered = e == nullptr;
+        if (entered) e = &insert_entry(as, name, key, hash, value, flags, line);
+    }
+    record(as, trail, *e);
+    return *e;
+}
+
 }  // namespace
 
+// A statement's label is looked up again right after its definition, so the entry of the
+// latest definition is tried before the index.
 SymbolEntry* find_symbol(Assembler& as, std::string_view name) {
-    name = significant(name);
-    return lookup(as.symbols, name, name_hash(name));
+    NameKey key = key_of(significant(name));
+    SymbolEntry* last = as.symbols.last_defined;
+    if (last && same_name(*last, key)) return last;
+    return lookup(as.symbols, key, name_hash(key));
 }
 
 // Pass 1 builds the table; pass 2 makes every definition again, which is how redefinitions
@@ -95,13 +165,10 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         report_error(as, msg::illegal_symbol_name);
         return false;
     }
-    name = significant(name);
-    uint32_t hash = name_hash(name);
-    SymbolEntry* e = lookup(as.symbols, name, hash);
-    if (!e) {
-        insert_entry(as, name, hash, value, flags, line);
-        return true;
-    }
+    bool entered = false;
+    SymbolEntry* e = &find_or_enter(as, as.symbols.definitions, name, value, flags, line, entered);
+    as.symbols.last_defined = e;
+    if (entered) return true;
     if (as.run.pass == 2) {
         bool refused = (e->flags & SYM_MULTIPLY_DEFINED) ||
                        ((e->flags & SYM_DEFINED_PASS2) && !(e->flags & SYM_REDEFINABLE));
@@ -125,13 +192,10 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
 }
 
 SymbolEntry* reference_symbol(Assembler& as, std::string_view name) {
-    name = significant(name);
-    uint32_t hash = name_hash(name);
-    if (SymbolEntry* e = lookup(as.symbols, name, hash)) {
-        add_reference(as, *e);
-        return e;
-    }
-    return &insert_entry(as, name, hash, 0, 0, 0);
+    bool entered = false;
+    SymbolEntry& e = find_or_enter(as, as.symbols.references, name, 0, 0, 0, entered);
+    if (!entered) add_reference(as, e);
+    return &e;
 }
 
 void add_reference(Assembler& as, SymbolEntry& entry) {
@@ -143,6 +207,13 @@ void add_reference(Assembler& as, SymbolEntry& entry) {
         entry.references.push_back(line);
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
+    }
+}
+
+void restart_lookup_trails(Assembler& as) {
+    for (LookupTrail* trail : {&as.symbols.definitions, &as.symbols.references}) {
+        if (as.run.pass == 1) trail->found.clear();
+        trail->next = 0;
     }
 }
 
@@ -191,4 +262,18 @@ const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
         fatal_error(as, msg::symbol_table_full);
     }
     return st.ordered;
+}
+
+std::vector<const SymbolEntry*> unresolved_symbols_in_order(Assembler& as) {
+    std::vector<const SymbolEntry*> names;
+    try {
+        for (const SymbolEntry& e : as.symbols.entries)
+            if (!(e.flags & (SYM_RESERVED | SYM_DEFINED_PASS2))) names.push_back(&e);
+    } catch (const std::bad_alloc&) {
+        fatal_error(as, msg::symbol_table_full);
+    }
+    std::sort(names.begin(), names.end(), [](const SymbolEntry* a, const SymbolEntry* b) {
+        return std::memcmp(a->name, b->name, SYMBOL_LENGTH) < 0;
+    });
+    return names;
 }

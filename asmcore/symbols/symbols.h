@@ -2,6 +2,7 @@
 // definition and lookup, references for the cross reference, and the ordered walk.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -70,11 +71,25 @@ struct SymbolSlot {
 // not depend on the order in which names were defined. The ascending walk is a sorted vector of
 // entry pointers, brought up to date on demand by sorting the entries added since the last walk
 // and merging them in.
+// The entries one kind of lookup found in pass 1, in order. Pass 2 makes the same lookups in
+// the same order wherever it takes the same path through the source, so it tries the entry at
+// its position first and takes it when the name matches; only a mismatch hashes and probes.
+struct LookupTrail {
+    std::vector<SymbolEntry*> found;
+    std::size_t next = 0;  // pass 2: position of the next lookup
+};
+
+constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
+
 struct SymbolState {
     std::deque<SymbolEntry> entries;
     std::vector<SymbolSlot> index;
+    std::array<SymbolEntry*, 1u << RECENT_BITS> recent{};  // by hash, tried before the index
     std::vector<SymbolEntry*> ordered;
     SymbolEntry* narg_symbol = nullptr;
+    LookupTrail definitions;  // define_symbol
+    LookupTrail references;   // reference_symbol
+    SymbolEntry* last_defined = nullptr;  // entry of the latest define_symbol, tried first by find_symbol
 };
 
 // Defines or redefines a name (pass rules inside). False when the definition is refused.
@@ -87,8 +102,14 @@ SymbolEntry* find_symbol(Assembler& as, std::string_view name);
 SymbolEntry* reference_symbol(Assembler& as, std::string_view name);
 // Records a reference from the current line (pass 2 only).
 void add_reference(Assembler& as, SymbolEntry& entry);
+// At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names
+// entered before it are not part of them), pass 2 follows them from their head.
+void restart_lookup_trails(Assembler& as);
 // ASCT..PSCT and NARG.
 void define_predefined_symbols(Assembler& as);
 // All entries in ascending byte order of their names (upper case, then "_", then lower case).
 // Entering a symbol while walking the vector invalidates the walk.
 const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as);
+// The names still unresolved after pass 2 (neither defined in it nor reserved), in the same
+// order. Only these are sorted, so a run without a symbol table never sorts the whole table.
+std::vector<const SymbolEntry*> unresolved_symbols_in_order(Assembler& as);

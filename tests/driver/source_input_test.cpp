@@ -57,6 +57,41 @@ TEST(LineReader, ReadsLinesAcrossBlockBoundaries) {
     EXPECT_EQ(lines[12345], " fcb 12345#11");
 }
 
+// Whether a block of the file holds tabs, CRs or control-Zs is decided per block: lines of
+// every kind, long lines among them, across block boundaries where the kinds change, must
+// read as the plain rule says (CR and control-Z dropped, tab a space, 255 characters kept).
+TEST(LineReader, BlocksOfDifferentKindsReadAlike) {
+    auto expected_lines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::string line;
+        bool pending = false;
+        for (char c : text) {
+            if (c == '\n') {
+                lines.push_back(line + "#" + std::to_string(line.size() + 1));
+                line.clear();
+                pending = false;
+                continue;
+            }
+            if (c == '\r' || c == 26) continue;
+            pending = true;
+            if (line.size() < STATEMENT_BUFFER_SIZE) line += c == '\t' ? ' ' : c;
+        }
+        if (pending) lines.push_back(line + "#" + std::to_string(line.size()));
+        return lines;
+    };
+    const std::string kinds[] = {" lda #1 plain\n", "\tldb\t#2\ttabs\n", " clr 3\r\n", "x\x1Ay\t\r\n",
+                                 std::string(300, 't') + "\t\r" + std::string(10, 'u') + "\n"};
+    std::string text;
+    // Every kind in turn, each over two blocks, so that each fills one block alone and shares
+    // the blocks at its ends with its neighbours.
+    for (const std::string& kind : kinds)
+        for (std::size_t start = text.size(); text.size() < start + 2 * SOURCE_BLOCK_SIZE;) text += kind;
+    text += kinds[4].substr(0, 280);  // a long last line without a line feed
+
+    TestAssembler t(m6809_backend);
+    EXPECT_EQ(read_all(t, text), expected_lines(text));
+}
+
 TEST(LineReader, MacroQueueLinesComeFirstAndAreCutTo254) {
     TestAssembler t(m6809_backend);
     t.files().files["in.asm"] = "file line\n";

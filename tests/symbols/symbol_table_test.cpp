@@ -158,6 +158,37 @@ TEST(SymbolTable, NamesAreCutToSixteenCharacters) {
     EXPECT_EQ(t->symbols.entries.size(), 7u);  // the predefined six and this one
 }
 
+// Pass 2 tries the entry the same lookup found in pass 1 first; when pass 2 takes another path
+// (other names, another order, lookups left out or added) every lookup must still end on the
+// entry of its own name, and definitions must still see the pass-1 state of theirs.
+TEST(SymbolTable, PassTwoTakingAnotherPathFindsTheRightEntries) {
+    TestAssembler t(bare_backend, 1);
+    const std::vector<std::string> pass1 = {"A", "B", "C", "LONG_NAME_OF_17_CH", "A", "D"};
+    for (const std::string& name : pass1) reference_symbol(t.as(), name);
+    EXPECT_TRUE(define_symbol(t.as(), "X", 1, LABEL, 1));
+    EXPECT_TRUE(define_symbol(t.as(), "Y", 2, LABEL, 2));
+
+    t->run.pass = 2;
+    restart_lookup_trails(t.as());
+    const std::vector<std::string> pass2 = {"B", "A", "E", "C", "LONG_NAME_OF_17_CX", "D", "A", "B", "F"};
+    for (const std::string& name : pass2) {
+        SymbolEntry* e = reference_symbol(t.as(), name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::string(e->name), name.substr(0, SYMBOL_LENGTH));
+        EXPECT_EQ(e, find_symbol(t.as(), name));
+    }
+    // Both long names share their first 16 characters: one entry.
+    EXPECT_EQ(reference_symbol(t.as(), "LONG_NAME_OF_17_CH"), reference_symbol(t.as(), "LONG_NAME_OF_17_CX"));
+
+    // Definitions in the other order: each is met once in pass 2, so neither is refused.
+    EXPECT_TRUE(define_symbol(t.as(), "Y", 2, LABEL, 2));
+    EXPECT_TRUE(define_symbol(t.as(), "X", 1, LABEL, 1));
+    EXPECT_FALSE(define_symbol(t.as(), "X", 1, LABEL, 3));
+    EXPECT_EQ(message_lines(t.out()), (Messages{"Symbol Redefined"}));
+    EXPECT_EQ(find_symbol(t.as(), "X")->value, 1);
+    EXPECT_EQ(find_symbol(t.as(), "Y")->value, 2);
+}
+
 TEST(SymbolTable, References) {
     TestAssembler t(bare_backend, 1);
     t->input.line_number = 5;
