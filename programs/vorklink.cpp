@@ -4,8 +4,8 @@
 #include "linker/driver.h"
 
 int main(int argc, char** argv) {
-    FileSink out(stdout, false);
-    FileSink err(stderr, false);
+    FileSink out(stdout);
+    FileSink err(stderr);
     vorklink::RealLinkerFiles files;
     std::vector<std::string> args(argv + 1, argv + argc);
     return vorklink::run_linker(args, files, out, err);
