@@ -1,9 +1,11 @@
 // vorklink: links the relocatable modules of the three assemblers into one image.
 #include <cstdio>
 
+#include "asmcore/driver/program_main.h"
 #include "linker/driver.h"
 
 int main(int argc, char** argv) {
+    open_standard_descriptors();
     FileSink out(stdout);
     FileSink err(stderr);
     vorklink::RealLinkerFiles files;

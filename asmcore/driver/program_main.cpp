@@ -31,8 +31,8 @@ std::tm run_time() {
     return t;
 }
 
-// Descriptors 0 to 2 closed by the caller are opened on the null device, so that no file the
-// run opens becomes standard output and receives console text.
+}  // namespace
+
 void open_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -43,8 +43,6 @@ void open_standard_descriptors() {
         }
     }
 }
-
-}  // namespace
 
 int program_main(const Backend& backend, int argc, char** argv) {
     open_standard_descriptors();
