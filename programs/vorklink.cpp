@@ -1,11 +1,13 @@
 // vorklink: links the relocatable modules of the three assemblers into one image.
 #include <cstdio>
 
+#include "asmcore/driver/program_main.h"
 #include "linker/driver.h"
 
 int main(int argc, char** argv) {
-    FileSink out(stdout, false);
-    FileSink err(stderr, false);
+    open_standard_descriptors();
+    FileSink out(stdout);
+    FileSink err(stderr);
     vorklink::RealLinkerFiles files;
     std::vector<std::string> args(argv + 1, argv + argc);
     return vorklink::run_linker(args, files, out, err);

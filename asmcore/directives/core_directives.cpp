@@ -17,12 +17,17 @@ constexpr uint32_t EQU_KEPT_FLAGS = SYM_EXTERNAL | SYM_PUBLIC | SYM_DEFINED | SY
 }  // namespace
 
 // ORG always returns to the absolute section (the counter of the section left is kept for
-// its next selection) and then sets the counter there. Its line prints no address.
+// its next selection) and then sets the counter there. Its line prints no address. A negative
+// origin counts down from the top of the address space (ORG -1 is the last address), so that
+// code placed there wraps with the same diagnosis as code placed at that address.
 void directive_org(Assembler& as) {
     select_section(as, 0, nullptr);
-    if (evaluate_expression(as))
-        as.emit.location_counter = as.eval.last_expr.value;
-    else
+    if (evaluate_expression(as)) {
+        int64_t origin = as.eval.last_expr.value;
+        const int64_t limit = as.eval.address_limit;
+        if (origin < 0 && limit > 0) origin = (origin % limit + limit) % limit;
+        as.emit.location_counter = static_cast<int32_t>(origin);
+    } else
         report_error(as, msg::label_not_forward);
 }
 

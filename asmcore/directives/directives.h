@@ -16,7 +16,7 @@ constexpr int DIRECTIVE_COUNT = 48;
 constexpr int IF_DEPTH_LIMIT = 16;
 constexpr std::size_t MACRO_ARGUMENT_BUFFER = 259;  // all arguments of a call, terminators included
 constexpr int MACRO_ARGUMENT_SLOTS = 37;
-constexpr std::size_t EXPANDED_LINE_LIMIT = 255;
+constexpr std::size_t EXPANDED_LINE_LIMIT = 254;  // as much as the reader takes of a queued line
 // Most bytes one BSZ, ZMB, FILL or counted FCC may produce: sixteen times the address space,
 // so the location counter stays far from the 32-bit limit and one statement stays cheap.
 constexpr int32_t DATA_COUNT_LIMIT = 0x100000;
@@ -50,6 +50,11 @@ struct ConditionalState {
     std::array<SourcePosition, IF_DEPTH_LIMIT> opened{};  // the IF line of each open block, outermost first
 };
 
+// A run ends (fatal) when its calls have queued more than this many lines in all, or when the
+// stored bodies would hold more than this many characters: any macro program ends in seconds.
+constexpr int64_t MACRO_EXPANSION_LIMIT = 10'000'000;
+constexpr std::size_t MACRO_TEXT_LIMIT = std::size_t{64} << 20;
+
 struct MacroState {
     bool defining_macro = false;
     SymbolEntry* capture_target = nullptr;  // macro whose body is being captured (pass 1), or none
@@ -59,6 +64,11 @@ struct MacroState {
     // command-line file no INCLUDE opens anything (a file including itself more than once
     // would otherwise be read an exponential number of times).
     bool include_overflow = false;
+    int definition_level = 0;       // macro level whose lines a running definition takes
+    int64_t expanded_lines = 0;     // lines queued by all calls of the run (both passes)
+    std::size_t stored_text = 0;    // characters of every stored body
+    int64_t expansion_limit = MACRO_EXPANSION_LIMIT;
+    std::size_t text_limit = MACRO_TEXT_LIMIT;
 };
 
 // Runs the handler of a directive row. In the skipping state only the conditionals act.

@@ -6,6 +6,8 @@
 
 #include "asmcore/driver/assembler.h"
 
+static_assert(EXPANDED_LINE_LIMIT == MACRO_LINE_CUT, "an expanded line must fit the reader's cut");
+
 namespace {
 
 constexpr int REFERENCE_SLOTS = 36;          // \0-\9 and \A-\Z; slot 36 is filled but not named
@@ -239,12 +241,15 @@ void directive_macro(Assembler& as) {
         report_error(as, msg::macro_requires_label);
         return;
     }
+    // A definition met in an expansion takes only the rest of that expansion's lines.
+    m.definition_level = as.input.stack.macro_depth;
     if (as.run.pass != 1) return;
     SymbolEntry* sym = find_symbol(as, as.stmt.label_field);
     // A refused label has no entry; a register or predefined name must keep its meaning.
     // In both cases the body is read and dropped.
     if (!sym || (sym->flags & SYM_RESERVED)) return;
     sym->flags = SYM_MACRO;
+    for (const std::string& line : sym->macro_body) m.stored_text -= line.size();
     sym->macro_body.clear();
     m.capture_target = sym;
     try {
@@ -267,6 +272,8 @@ void capture_line(Assembler& as) {
         return;
     }
     if (as.run.pass != 1 || !m.capture_target) return;
+    m.stored_text += as.input.source_length;
+    if (m.stored_text > m.text_limit) fatal_error(as, msg::macro_text_full);
     try {
         m.capture_target->macro_body.emplace_back(as.input.source_line, as.input.source_length);
     } catch (const std::bad_alloc&) {
@@ -288,7 +295,10 @@ void expand_macro(Assembler& as) {
     // The finished levels in between are empty and are passed over by the reader.
     const int depth = stack.macro_depth + 1;
     if (depth >= MACRO_LEVELS) {
+        // The rest of every running expansion is dropped: a macro that calls itself k times
+        // would otherwise be expanded k to the 16th times.
         report_error(as, msg::macros_nested_too_deep);
+        for (int k = 1; k <= stack.macro_depth; ++k) stack.macro_levels[k].clear();
         return;
     }
 
@@ -307,6 +317,9 @@ void expand_macro(Assembler& as) {
         return;
     }
 
+    MacroState& m = as.macros;
+    m.expanded_lines += static_cast<int64_t>(macro->macro_body.size());
+    if (m.expanded_lines > m.expansion_limit) fatal_error(as, msg::macro_expansion_limit);
     level.clear();
     UniqueLabels labels;
     LineBuilder line;

@@ -218,6 +218,15 @@ void take_rest_of_operand(Assembler& as, std::string& target) {
     as.stmt.operand_cursor = p + n;
 }
 
+// The object or listing file of the run (a file never reads its own output). Checked in both
+// passes alike, so that both read the same lines.
+bool is_output_file(Assembler& as, const std::string& name) {
+    std::optional<FileId> id = as.env.files->identify(name);
+    if (!id) return false;
+    if (as.env.files->identify(object_path(as)) == id) return true;
+    return as.opt.opt_listing && as.env.files->identify(listing_path(as)) == id;
+}
+
 }  // namespace
 
 void directive_ttl(Assembler& as) { take_rest_of_operand(as, as.listing.title); }
@@ -267,6 +276,10 @@ void directive_include(Assembler& as) {
         std::unique_ptr<InputFile> file = open_include_file(as, name);
         if (!file) {
             report_error(as, msg::file_not_found);
+            return;
+        }
+        if (is_output_file(as, name)) {
+            report_error(as, msg::file_being_written);
             return;
         }
         // Beyond the last file level (a file that includes itself, say) nothing more is read.

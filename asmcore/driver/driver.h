@@ -22,6 +22,7 @@ struct SymbolEntry;
 
 constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
 constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
+constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source line before the run ends
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
@@ -82,6 +83,7 @@ struct SourceFile {
     bool at_end = false;
     bool block_has_tab = false;      // the block in the buffer holds a tab
     bool block_drops_bytes = false;  // ... a CR or a control-Z
+    bool block_has_nul = false;      // ... a NUL
 };
 
 constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;
@@ -126,6 +128,7 @@ struct InputState {
     char source_line[STATEMENT_BUFFER_SIZE + 1] = {};
     std::size_t source_length = 0;
     bool line_was_cut = false;  // the last line read was longer than the statement buffer
+    bool line_has_nul = false;  // the last line read holds a NUL character (which ends it)
     bool line_from_macro = false;  // the last line read came from an expansion queue
     SourcePosition macro_call;     // the outermost running macro call
     int32_t line_number = 0;

@@ -4,10 +4,14 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
+#include <compare>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,10 +36,23 @@ public:
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Pushes buffered bytes to the destination.
     void flush() { flush_buffer(); sync(); }
+    // A write to the destination has failed (the bytes are lost).
+    bool failed() const { return failed_; }
+    // Ends the output: flushes it and, for a file, closes it. False when any write or the close
+    // failed. Nothing more can be written.
+    virtual bool finish() {
+        flush();
+        return !failed_;
+    }
+    // Finishes the output and, for a file, puts it in place under its name. False when the
+    // finish or the renaming failed. A file sink destroyed without commit is removed, and an
+    // earlier file of its name stays as it was.
+    virtual bool commit() { return finish(); }
 
 protected:
     virtual void write_through(const char* data, std::size_t n) = 0;
     virtual void sync() {}
+    void set_failed() { failed_ = true; }
     void flush_buffer() {
         if (len_) write_through(buf_, len_);
         len_ = 0;
@@ -46,12 +63,13 @@ protected:
 private:
     char buf_[1 << 16];
     std::size_t len_ = 0;
+    bool failed_ = false;
 };
 
-// Writes to a C stream; closes it on destruction when it owns it.
+// Writes to a C stream the caller owns (standard output and standard error).
 class FileSink final : public OutputSink {
 public:
-    FileSink(std::FILE* f, bool owned) : file_(f), owned_(owned) {}
+    explicit FileSink(std::FILE* f) : file_(f) {}
     ~FileSink() override;
 
 protected:
@@ -60,7 +78,6 @@ protected:
 
 private:
     std::FILE* file_;
-    bool owned_;
 };
 
 // Appends to a string the caller owns.
@@ -80,30 +97,51 @@ private:
 class InputFile {
 public:
     virtual ~InputFile() = default;
-    // Reads up to cap bytes; 0 at the end of the file.
+    // Reads up to cap bytes; 0 at the end of the file or when the read failed.
     virtual std::size_t read(char* buf, std::size_t cap) = 0;
+    // A read has failed: the 0 of read is not the end of the file.
+    virtual bool failed() const { return false; }
+};
+
+// What makes two names the same file (for files on disk: device and inode).
+struct FileId {
+    uint64_t device = 0;
+    uint64_t node = 0;
+    auto operator<=>(const FileId&) const = default;
 };
 
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // nullptr when the file cannot be opened.
+    // nullptr when the file cannot be opened or is no file to read (a directory).
     virtual std::unique_ptr<InputFile> open_read(const std::string& name) = 0;
-    // nullptr when the file cannot be created. The file is complete when the sink is destroyed.
+    // nullptr when the file cannot be created. The bytes written take the name only at a
+    // successful commit (OutputSink::commit).
     virtual std::unique_ptr<OutputSink> create_write(const std::string& name) = 0;
+    // The identity of an existing file; none when the name names nothing.
+    virtual std::optional<FileId> identify(const std::string& name) = 0;
 };
 
 class RealFileSystem final : public FileSystem {
 public:
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
+    // A new regular file is written under a temporary name in the folder of the final file
+    // (of the file a symbolic link points to) and renamed at commit; a device or pipe is
+    // written in place.
     std::unique_ptr<OutputSink> create_write(const std::string& name) override;
+    std::optional<FileId> identify(const std::string& name) override;
 };
 
-// Files held in memory, for tests. Created files appear in `files` (complete once their sink is gone).
+// Files held in memory, for tests. A created file appears in `files` when its sink commits.
 class MemoryFileSystem final : public FileSystem {
 public:
     std::map<std::string, std::string> files;
-    std::map<std::string, bool> unwritable;  // names whose creation fails
+    std::set<std::string> unwritable;     // names whose creation fails
+    std::set<std::string> failing_writes;  // names whose every write fails (a full disk)
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
     std::unique_ptr<OutputSink> create_write(const std::string& name) override;
+    std::optional<FileId> identify(const std::string& name) override;
+
+private:
+    std::map<std::string, uint64_t> ids_;
 };

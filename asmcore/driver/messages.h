@@ -9,6 +9,7 @@ inline constexpr const char* unrecognized_mnemonic = "Unrecognized Mnemonic";
 inline constexpr const char* phasing_error = "Phasing Error";
 inline constexpr const char* program_counter_exceeded = "Program Counter EXCEEDED";
 inline constexpr const char* line_too_long = "Line too long - cut to 255 characters";
+inline constexpr const char* nul_in_line = "NUL character in line";
 
 // Command line
 inline constexpr const char* cant_open_source = "can't open";
@@ -29,8 +30,21 @@ inline constexpr const char* cant_create_object = "Can't create object file";
 inline constexpr const char* cant_create_listing = "Can't create listing file";
 inline constexpr const char* cant_open_print_init = "Can't open print initialization file";
 inline constexpr const char* cant_create_depfile = "Can't create dependency file";
+inline constexpr const char* depfile_write_error = "Dependency file write error";
+inline constexpr const char* depfile_is_input = "Dependency file is an input file";
 inline constexpr const char* pseudo_error = "Pseudo error";
 inline constexpr const char* error_in_mnemonic_table = "Error in Mnemonic table";
+inline constexpr const char* object_write_error = "Object file write error";
+inline constexpr const char* listing_write_error = "Listing file write error";
+inline constexpr const char* object_is_input = "Object file is an input file";
+inline constexpr const char* listing_is_input = "Listing file is an input file";
+inline constexpr const char* print_init_read_error = "Print initialization file read error";
+inline constexpr const char* print_init_too_large = "Print initialization file too large";
+inline constexpr const char* source_read_error = "Source file read error";
+inline constexpr const char* line_endless = "Line too long - over 65536 characters";
+inline constexpr const char* macro_expansion_limit = "Macro expansion FULL";
+inline constexpr const char* macro_text_full = "Macro text FULL";
+inline constexpr const char* object_code_full = "Object code FULL";
 
 // Symbol table
 inline constexpr const char* illegal_symbol_name = "Illegal Symbol Name";
@@ -105,6 +119,7 @@ inline constexpr const char* opt_syntax = "OPT Syntax";
 inline constexpr const char* illegal_llen = "Illegal LLEN value";
 inline constexpr const char* illegal_width = "Illegal WIDTH value";
 inline constexpr const char* file_not_found = "File not found";
+inline constexpr const char* file_being_written = "File is being written";
 inline constexpr const char* include_too_deep = "INCLUDE nested too deep";
 
 // 6809 operand encoding

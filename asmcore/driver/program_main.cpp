@@ -1,6 +1,9 @@
 // The real world around run_assembler: standard streams, the file system and the clock.
 #include "asmcore/driver/program_main.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -30,9 +33,21 @@ std::tm run_time() {
 
 }  // namespace
 
+void open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int null_fd = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null_fd >= 0 && null_fd != fd) {
+            ::dup2(null_fd, fd);
+            ::close(null_fd);
+        }
+    }
+}
+
 int program_main(const Backend& backend, int argc, char** argv) {
-    FileSink out(stdout, false);
-    FileSink err(stderr, false);
+    open_standard_descriptors();
+    FileSink out(stdout);
+    FileSink err(stderr);
     RealFileSystem files;
     auto as = std::make_unique<Assembler>();
     as->env = Environment{&out, &err, &files, run_time};

@@ -7,18 +7,23 @@
 
 namespace {
 
-// Which bytes of a block need more than a copy: tabs (become spaces) and CR or control-Z
-// (dropped). Looked at once per block rather than once per line.
+// Which bytes of a block need more than a copy: tabs (become spaces), CR or control-Z
+// (dropped) and NUL (reported). Looked at once per block rather than once per line.
 void classify_block(SourceFile& f) {
     const char* b = f.buffer.get();
     f.block_has_tab = std::memchr(b, '\t', f.len) != nullptr;
     f.block_drops_bytes = std::memchr(b, '\r', f.len) != nullptr || std::memchr(b, 26, f.len) != nullptr;
+    f.block_has_nul = std::memchr(b, '\0', f.len) != nullptr;
 }
 
 // Copies one file line into the statement buffer: tab becomes a space, CR and control-Z are
-// dropped, the line feed ends the line. Characters past the buffer are dropped and noted.
-int read_file_line(InputState& in, SourceFile& f) {
+// dropped, the line feed ends the line. Characters past the buffer are dropped and noted, a
+// NUL character is noted; a line that goes on past PHYSICAL_LINE_LIMIT (an endless stream
+// such as a device) and a failing read end the run.
+int read_file_line(Assembler& as, SourceFile& f) {
+    InputState& in = as.input;
     std::size_t n = 0;
+    std::size_t physical = 0;  // characters of the line met so far
     bool ended_by_line_feed = false;
     if (!f.buffer) f.buffer = std::make_unique<char[]>(SOURCE_BLOCK_SIZE);
     for (;;) {
@@ -27,6 +32,7 @@ int read_file_line(InputState& in, SourceFile& f) {
             f.len = f.file->read(f.buffer.get(), SOURCE_BLOCK_SIZE);
             f.pos = 0;
             if (f.len == 0) {
+                if (f.file->failed()) fatal_error(as, msg::source_read_error);
                 f.at_end = true;
                 break;
             }
@@ -37,12 +43,15 @@ int read_file_line(InputState& in, SourceFile& f) {
         const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
         const char* stop = lf ? lf : end;
         std::size_t length = static_cast<std::size_t>(stop - start);
+        physical += length;
+        if (physical > PHYSICAL_LINE_LIMIT) fatal_error(as, msg::line_endless);
         if (!f.block_drops_bytes) {
             // Every byte is kept, so the line is a copy; tabs are then turned into spaces.
             std::size_t room = STATEMENT_BUFFER_SIZE - n;
             std::size_t take = length < room ? length : room;
             char* to = in.source_line + n;
             std::memcpy(to, start, take);
+            if (f.block_has_nul && std::memchr(to, '\0', take)) in.line_has_nul = true;
             if (f.block_has_tab)
                 for (char* t = to; (t = static_cast<char*>(std::memchr(t, '\t', take - static_cast<std::size_t>(t - to))));)
                     *t++ = ' ';
@@ -53,10 +62,12 @@ int read_file_line(InputState& in, SourceFile& f) {
                 char c = *p;
                 if (c == '\r' || c == 26) continue;
                 if (c == '\t') c = ' ';
-                if (n < STATEMENT_BUFFER_SIZE)
+                if (n < STATEMENT_BUFFER_SIZE) {
+                    if (c == '\0') in.line_has_nul = true;
                     in.source_line[n++] = c;
-                else
+                } else {
                     in.line_was_cut = true;
+                }
             }
         }
         f.pos = static_cast<std::size_t>(stop - f.buffer.get());
@@ -73,6 +84,18 @@ int read_file_line(InputState& in, SourceFile& f) {
     return count;
 }
 
+// A cut line is an error when the cut fell inside the fields the statement used (its operand
+// was read up to the cut: an FCB list lost values), a warning when only comment text was lost.
+void report_cut_line(Assembler& as, bool assembled) {
+    StatementState& st = as.stmt;
+    st.fault_column = static_cast<int>(STATEMENT_BUFFER_SIZE) + 1;  // the first character dropped
+    bool comment_kept = !is_line_end(*skip_blanks(st.operand_cursor));
+    if (assembled && !comment_kept)
+        report_error(as, msg::line_too_long);
+    else
+        report_warning(as, msg::line_too_long);
+}
+
 }  // namespace
 
 int read_source_line(Assembler& as) {
@@ -81,6 +104,7 @@ int read_source_line(Assembler& as) {
     in.source_line[0] = '\0';
     in.source_length = 0;
     in.line_was_cut = false;
+    in.line_has_nul = false;
     in.line_from_macro = false;
     while (st.expanding_macro) {
         ExpansionLevel& level = st.macro_levels[st.macro_depth];
@@ -94,10 +118,15 @@ int read_source_line(Assembler& as) {
             return 1;
         }
         level.clear();
+        // A definition begun in this expansion ends with it.
+        if (as.macros.defining_macro && as.macros.definition_level == st.macro_depth) {
+            as.macros.defining_macro = false;
+            as.macros.capture_target = nullptr;
+        }
         if (--st.macro_depth == 0) st.expanding_macro = false;
         if (as.symbols.narg_symbol) as.symbols.narg_symbol->value = st.macro_levels[st.macro_depth].saved_narg;
     }
-    return read_file_line(in, st.input_levels[st.input_top]);
+    return read_file_line(as, st.input_levels[st.input_top]);
 }
 
 bool enter_include_level(Assembler& as, const std::string& name, std::unique_ptr<InputFile> file) {
@@ -138,9 +167,16 @@ void assemble_file(Assembler& as) {
         stmt.suppress_listing = false;
         stmt.line_section = as.sections.current_section;
         as.eval.last_expr.symbol = nullptr;
-        if (in.line_was_cut) report_warning(as, msg::line_too_long);
+        if (in.line_has_nul) {
+            stmt.fault_column = static_cast<int>(std::strlen(in.source_line)) + 1;  // where the NUL stands
+            report_error(as, msg::nul_in_line);
+            stmt.fault_column = 1;
+        }
 
-        if (split_fields(as) || as.macros.defining_macro) dispatch_statement(as);
+        const bool capturing = as.macros.defining_macro;
+        const bool statement = split_fields(as);
+        if (statement || capturing) dispatch_statement(as);
+        if (in.line_was_cut) report_cut_line(as, statement && !capturing && as.cond.assembling);
 
         if (as.emit.location_counter > as.eval.address_limit) {
             as.emit.location_counter -= as.eval.address_limit;

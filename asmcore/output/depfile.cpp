@@ -33,4 +33,5 @@ void write_depfile(Assembler& as) {
         write_make_path(*out, name);
     }
     out->put('\n');
+    if (!out->commit()) fatal_error(as, msg::depfile_write_error);
 }

@@ -62,9 +62,17 @@ void emit_reference(Assembler& as, bool word, uint16_t value) {
     emit.code_record.start = emit.location_counter;
 }
 
+// Every emitter counts its bytes, in both passes, against the run's limit.
+void count_bytes(Assembler& as, int n) {
+    EmitterState& emit = as.emit;
+    emit.emitted_bytes += n;
+    if (emit.emitted_bytes > emit.byte_limit) fatal_error(as, msg::object_code_full);
+}
+
 }  // namespace
 
 void emit_byte(Assembler& as, uint8_t b) {
+    count_bytes(as, 1);
     if (as.run.pass != 2) {
         ++as.emit.location_counter;
         return;
@@ -78,6 +86,7 @@ void emit_word(Assembler& as, uint16_t w) {
 }
 
 void emit_reloc_byte(Assembler& as, uint8_t b) {
+    count_bytes(as, 1);
     if (as.run.pass != 2) {
         ++as.emit.location_counter;
         return;
@@ -92,6 +101,7 @@ void emit_reloc_byte(Assembler& as, uint8_t b) {
 }
 
 void emit_reloc_word(Assembler& as, uint16_t w) {
+    count_bytes(as, 2);
     if (as.run.pass != 2) {
         as.emit.location_counter += 2;
         return;

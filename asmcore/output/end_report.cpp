@@ -100,10 +100,7 @@ void print_end_report(Assembler& as) {
     if (listing_active(as) || as.opt.opt_symbol_table || as.opt.opt_cross_reference)
         as.listing.listing_stream->put(FORM_FEED);
 
-    if (as.opt.opt_listing) {
-        as.listing.listing_stream = as.env.standard_output;
-        as.listing.listing_file.reset();
-    }
+    if (as.opt.opt_listing) close_listing_file(as);
 }
 
 void print_symbol_list(Assembler& as, int mode) {

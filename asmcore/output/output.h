@@ -26,8 +26,14 @@ struct CodeRecord {
     std::array<uint8_t, CODE_RECORD_SIZE> tags{};
 };
 
+// Code bytes a run may emit in its two passes together: 256 times the address space a pass.
+// More is a runaway (huge counts repeated by macros) and ends the run.
+constexpr int64_t CODE_BYTE_LIMIT = int64_t{2} * 256 * 0x10000;
+
 struct EmitterState {
     int32_t location_counter = 0;
+    int64_t emitted_bytes = 0;  // in both passes, against byte_limit
+    int64_t byte_limit = CODE_BYTE_LIMIT;
     CodeRecord code_record;
     std::array<uint8_t, LINE_CODE_SIZE> line_code{};  // the statement's first bytes, for the listing
     int line_code_count = 0;
@@ -56,9 +62,16 @@ void emit_reloc_word(Assembler& as, uint16_t w);
 // Writes the pending record, if any, and starts the next one at the location counter.
 void flush_code_record(Assembler& as);
 
-// Object files: created (with the listing file) before pass 2, finished after it.
+// Object files: created (with the listing file) before pass 2, finished after it. Both are
+// written under temporary names and take their names only when the run completes.
+std::string object_path(const Assembler& as);
+std::string listing_path(const Assembler& as);
 void open_output_files(Assembler& as);
+// Ends the run's outputs: the end record, then both files complete and in place. Any write
+// error is fatal and keeps the earlier files.
 void finish_object_file(Assembler& as);
+// Ends the listing file (it takes its name in finish_object_file); a write error is fatal.
+void close_listing_file(Assembler& as);
 void write_srecord(Assembler& as, const CodeRecord& record);  // one S1 line
 void write_s9_record(Assembler& as);                          // the end record with END's address
 

@@ -3,23 +3,53 @@
 
 namespace {
 
+constexpr std::size_t PRINTER_INIT_LIMIT = 64 * 1024;  // bytes of the printer-initialisation file
+
 // Copies the printer-initialisation file, byte for byte, to the head of the listing.
 void copy_printer_init_file(Assembler& as) {
     std::unique_ptr<InputFile> in = as.env.files->open_read(as.opt.printer_init_file);
     if (!in) fatal_error(as, msg::cant_open_print_init);
     char block[4096];
-    for (std::size_t n; (n = in->read(block, sizeof block)) > 0;) as.listing.listing_stream->write(block, n);
+    std::size_t total = 0;
+    for (std::size_t n; (n = in->read(block, sizeof block)) > 0;) {
+        total += n;
+        if (total > PRINTER_INIT_LIMIT) fatal_error(as, msg::print_init_too_large);
+        as.listing.listing_stream->write(block, n);
+    }
+    if (in->failed()) fatal_error(as, msg::print_init_read_error);
+}
+
+// True when the output would replace a file this run reads: a source or included file of
+// pass 1, or the printer-initialisation file.
+bool replaces_input(Assembler& as, const std::string& output) {
+    FileSystem& fs = *as.env.files;
+    std::optional<FileId> id = fs.identify(output);
+    if (!id) return false;
+    for (const std::string& name : as.run.files_read)
+        if (fs.identify(name) == id) return true;
+    return as.opt.opt_listing && !as.opt.printer_init_file.empty() && fs.identify(as.opt.printer_init_file) == id;
 }
 
 }  // namespace
 
+std::string object_path(const Assembler& as) {
+    return as.opt.output_base + (as.sections.relocatable_output ? ".ro" : ".s19");
+}
+
+std::string listing_path(const Assembler& as) { return as.opt.output_base + ".lst"; }
+
 void open_output_files(Assembler& as) {
     const bool relocatable = as.sections.relocatable_output;
-    as.emit.object_file = as.env.files->create_write(as.opt.output_base + (relocatable ? ".ro" : ".s19"));
+    // Nothing is written while an output is one of the inputs.
+    if (replaces_input(as, object_path(as))) fatal_error(as, msg::object_is_input);
+    if (as.opt.opt_listing && replaces_input(as, listing_path(as))) fatal_error(as, msg::listing_is_input);
+    if (!as.opt.depfile.empty() && replaces_input(as, as.opt.depfile)) fatal_error(as, msg::depfile_is_input);
+
+    as.emit.object_file = as.env.files->create_write(object_path(as));
     if (!as.emit.object_file) fatal_error(as, msg::cant_create_object);
 
     if (as.opt.opt_listing) {
-        as.listing.listing_file = as.env.files->create_write(as.opt.output_base + ".lst");
+        as.listing.listing_file = as.env.files->create_write(listing_path(as));
         if (!as.listing.listing_file) fatal_error(as, msg::cant_create_listing);
         as.listing.listing_stream = as.listing.listing_file.get();
         if (!as.opt.printer_init_file.empty()) copy_printer_init_file(as);
@@ -31,11 +61,24 @@ void open_output_files(Assembler& as) {
     as.sections.section_counters.fill(0);
 }
 
+void close_listing_file(Assembler& as) {
+    as.listing.listing_stream = as.env.standard_output;
+    if (as.listing.listing_file && !as.listing.listing_file->finish()) fatal_error(as, msg::listing_write_error);
+}
+
+// Both files are complete before either takes its name, so a failure keeps both earlier files.
 void finish_object_file(Assembler& as) {
     flush_code_record(as);
     if (as.sections.relocatable_output)
         write_relocatable_end(as);
     else
         write_s9_record(as);
-    as.emit.object_file.reset();
+    std::unique_ptr<OutputSink>& object = as.emit.object_file;
+    std::unique_ptr<OutputSink>& listing = as.listing.listing_file;
+    if (object && !object->finish()) fatal_error(as, msg::object_write_error);
+    close_listing_file(as);
+    if (listing && !listing->commit()) fatal_error(as, msg::listing_write_error);
+    if (object && !object->commit()) fatal_error(as, msg::object_write_error);
+    object.reset();
+    listing.reset();
 }

@@ -186,4 +186,53 @@ KEEP MACRO
     EXPECT_EQ(a.image, (Image{{0, {0x07}}}));
 }
 
+TEST(MacroRunaway, ASelfCallFanOutEndsAfterTheNestingError) {
+    // Four self-calls a body: without dropping the chain this would run 4^16 expansions.
+    Assembly a = assemble("R MACRO\n FCB 1\n R\n R\n R\n R\n ENDM\n R\n FCB $55\n");
+    EXPECT_EQ(a.run.status, 1);
+    EXPECT_EQ(a.error_texts(), "Macros nested to deep;");
+    std::vector<uint8_t> bytes(16, 0x01);
+    bytes.push_back(0x55);
+    EXPECT_EQ(a.image, (Image{{0, bytes}}));
+}
+
+TEST(MacroRunaway, TheExpandedLinesOfARunAreCapped) {
+    // M3 queues 3 lines, its three M2 calls 9, their nine M1 calls 9: 21 a pass, 42 in the run.
+    const std::string source = "M1 MACRO\n FCB 1\n ENDM\nM2 MACRO\n M1\n M1\n M1\n ENDM\n"
+                               "M3 MACRO\n M2\n M2\n M2\n ENDM\n M3\n";
+    for (int64_t limit : {42, 41}) {
+        RunResult r = run_assembler_in_memory(m6809_backend, {"prog.asm"}, {{"prog.asm", source}}, "vork",
+                                              [&](Assembler& as, MemoryFileSystem&) { as.macros.expansion_limit = limit; });
+        EXPECT_EQ(r.status, limit == 42 ? 0 : -1) << limit;
+        EXPECT_EQ(r.out.find("Macro expansion FULL") != std::string::npos, limit == 41) << r.out;
+        EXPECT_EQ(r.files.count("prog.s19"), limit == 42 ? 1u : 0u);
+    }
+}
+
+TEST(MacroRunaway, StoredMacroTextIsCapped) {
+    const std::string source = "M1 MACRO\n FCB 1\n FCB 2\n ENDM\n M1\n";
+    for (std::size_t limit : {12u, 11u}) {
+        RunResult r = run_assembler_in_memory(m6809_backend, {"prog.asm"}, {{"prog.asm", source}}, "vork",
+                                              [&](Assembler& as, MemoryFileSystem&) { as.macros.text_limit = limit; });
+        EXPECT_EQ(r.status, limit == 12 ? 0 : -1) << limit;
+        EXPECT_EQ(r.out.find("Macro text FULL") != std::string::npos, limit == 11) << r.out;
+    }
+}
+
+TEST(MacroRunaway, ADefinitionBegunInAnExpansionEndsWithIt) {
+    // OUTER's body holds a MACRO line and no ENDM: running it defines INNER from the rest of
+    // OUTER's lines only; the source lines after the call are assembled, not captured.
+    Assembly a = assemble(R"(OUTER MACRO
+INNER MACRO
+ FCB 2
+ ENDM
+ OUTER
+ FCB 1
+ INNER
+ FCB 3
+)");
+    EXPECT_EQ(a.run.status, 0) << a.listing;
+    EXPECT_EQ(a.image, (Image{{0, {0x01, 0x02, 0x03}}}));
+}
+
 }  // namespace

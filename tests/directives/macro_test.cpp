@@ -143,8 +143,10 @@ TEST(MacroCall, SixteenLevelsNestAndTheSeventeenthIsRefused) {
         statement(t, line);
     }
     EXPECT_EQ(calls, 17);
-    EXPECT_EQ(afters, 16);  // the outer levels go on after the refused call
+    EXPECT_EQ(afters, 0);  // the refused call drops the rest of every running expansion
     EXPECT_EQ(t->diag.error_count, 1);
+    EXPECT_EQ(t->input.stack.macro_depth, 0);
+    EXPECT_EQ(narg(t), 0);
     EXPECT_NE(t.out().find("Macros nested to deep"), std::string::npos);
 }
 
@@ -260,10 +262,10 @@ TEST(MacroLimits, ThirtySevenSlotsAtTheLimitAndOnePast) {
 TEST(MacroLimits, ExpandedLineAtTheLimitAndOnePast) {
     for (std::size_t extra : {0u, 1u}) {
         TestAssembler t(m6809_backend);
-        // 5 references of 50 characters and 5 plain characters make 255.
-        make_macro(t, "M", {std::string("\\0\\0\\0\\0\\0") + std::string(5 + extra, 'x')});
+        // 5 references of 50 characters and 4 plain characters make 254, what the reader takes.
+        make_macro(t, "M", {std::string("\\0\\0\\0\\0\\0") + std::string(4 + extra, 'x')});
         statement(t, " M " + std::string(50, 'a'));
-        std::string expected = std::string(250, 'a') + "xxxxx";
+        std::string expected = std::string(250, 'a') + "xxxx";
         ASSERT_EQ(t->input.stack.macro_levels[1].line_ends.size(), 1u);
         EXPECT_EQ(t->input.stack.macro_levels[1].text, expected) << extra;
         EXPECT_EQ(t->diag.error_count, extra ? 1 : 0) << extra;

@@ -27,6 +27,10 @@ struct ReportFixture {
     // Runs the report; returns the listing text (the file with -l, else standard output).
     std::string report() {
         print_end_report(t.as());
+        // The listing file takes its name when the run's outputs are committed.
+        if (t->listing.listing_file) {
+            EXPECT_TRUE(t->listing.listing_file->commit());
+        }
         return t->opt.opt_listing ? t.files().files["p.lst"] : t.out();
     }
 };
@@ -59,7 +63,6 @@ TEST(EndReport, TotalsNameTheLastMessageLines) {
     EXPECT_EQ(listing, "\n  Total Errors --- 00003 (00040)\n  Total Warnings - 00001 (00007)\n\n"
                        "Unresolved References:\n\n\n\n\f");
     // The listing is closed and the listing stream is standard output again.
-    EXPECT_EQ(f.t->listing.listing_file, nullptr);
     EXPECT_EQ(f.t->listing.listing_stream, f.t->env.standard_output);
     EXPECT_EQ(f.t.out(), "");
 }

@@ -24,10 +24,12 @@ TEST(OutputFiles, ObjectNameFollowsTheOutputFormat) {
     g.t->sections.section_counters[4] = 18;
     g.t->opt.opt_listing = true;
     open_output_files(g.t.as());
-    EXPECT_EQ(g.t.files().files.count("prog.ro"), 1u);
-    EXPECT_EQ(g.t.files().files.count("prog.s19"), 0u);
     EXPECT_EQ(g.t->listing.listing_stream, g.t->listing.listing_file.get());
     for (int32_t counter : g.t->sections.section_counters) EXPECT_EQ(counter, 0);
+    finish_object_file(g.t.as());
+    EXPECT_EQ(g.t.files().files.count("prog.ro"), 1u);
+    EXPECT_EQ(g.t.files().files.count("prog.s19"), 0u);
+    EXPECT_EQ(g.t.files().files.count("prog.lst"), 1u);
 }
 
 TEST(OutputFiles, FailuresToCreateOrOpenAreFatal) {
@@ -45,7 +47,7 @@ TEST(OutputFiles, FailuresToCreateOrOpenAreFatal) {
         OutputFilesFixture f;
         f.t->opt.opt_listing = true;
         f.t->opt.printer_init_file = c.init_file;
-        if (*c.unwritable) f.t.files().unwritable[c.unwritable] = true;
+        if (*c.unwritable) f.t.files().unwritable.insert(c.unwritable);
         EXPECT_THROW(open_output_files(f.t.as()), FatalError) << c.message;
         EXPECT_NE(f.t.out().find(c.message), std::string::npos) << f.t.out();
     }

@@ -23,7 +23,8 @@ std::tm fixed_time() {
 }
 
 RunResult run_assembler_in_memory(const Backend& backend, const std::vector<std::string>& args,
-                                  std::map<std::string, std::string> files, const std::string& program) {
+                                  std::map<std::string, std::string> files, const std::string& program,
+                                  const std::function<void(Assembler&, MemoryFileSystem&)>& prepare) {
     RunResult result;
     MemoryFileSystem fs;
     fs.files = std::move(files);
@@ -32,6 +33,7 @@ RunResult run_assembler_in_memory(const Backend& backend, const std::vector<std:
         auto as = std::make_unique<Assembler>();
         as->env = Environment{&out, &err, &fs, fixed_time};
         as->backend = &backend;
+        if (prepare) prepare(*as, fs);
         std::vector<std::string> argv_text{program};
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         std::vector<char*> argv;

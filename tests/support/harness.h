@@ -2,6 +2,7 @@
 // fixed date, or run a built program as a process.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,10 +22,12 @@ struct RunResult {
     std::map<std::string, std::string> files;  // every file after the run, inputs included
 };
 
-// Runs the assembler of `backend` with argv = {program, args...} on in-memory files.
+// Runs the assembler of `backend` with argv = {program, args...} on in-memory files;
+// `prepare`, when given, adjusts the assembler and its file system before the run.
 RunResult run_assembler_in_memory(const Backend& backend, const std::vector<std::string>& args,
                                   std::map<std::string, std::string> files,
-                                  const std::string& program = "vork");
+                                  const std::string& program = "vork",
+                                  const std::function<void(Assembler&, MemoryFileSystem&)>& prepare = {});
 
 // An assembler ready for unit tests of single modules: captured streams, in-memory files,
 // reserved words registered, listing stream on the captured standard output.
