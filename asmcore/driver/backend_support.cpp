@@ -100,6 +100,8 @@ bool names_accumulator(const StatementState& st) {
     return (st.operand_word[0] == 'a' || st.operand_word[0] == 'b') && st.operand_word[1] == '\0';
 }
 
+const char* after_operand_word(const StatementState& st) { return skip_blanks(st.operand_word_end); }
+
 void take_accumulator_word(StatementState& st) {
     const char letter = st.operand_text[0];  // as written
     const std::size_t n = std::strlen(st.opcode_field);
@@ -108,10 +110,10 @@ void take_accumulator_word(StatementState& st) {
         st.opcode_field[n + 1] = letter;
         st.opcode_field[n + 2] = '\0';
     }
-    const char* rest = st.after_operand_word;
+    const char* rest = after_operand_word(st);
     if (st.operand_column) st.operand_column += static_cast<int>(rest - st.operand_text);  // still its column
     std::memmove(st.operand_text, rest, std::strlen(rest) + 1);
-    st.after_operand_word = st.operand_text;
+    st.operand_word_end = st.operand_text;  // the rest starts with no blank
     st.operand_cursor = st.operand_text;
 }
 

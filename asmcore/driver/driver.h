@@ -140,7 +140,7 @@ struct StatementState {
     char opcode_field[STATEMENT_BUFFER_SIZE + 1] = {};
     char operand_text[STATEMENT_BUFFER_SIZE + 1] = {};
     char operand_word[STATEMENT_BUFFER_SIZE + 1] = {};  // first operand word, lower case
-    const char* after_operand_word = operand_text;
+    const char* operand_word_end = operand_text;  // where that word ends in operand_text
     const char* operand_cursor = operand_text;
     int opcode_column = 0;   // 1 + offset of the operation field in the line; 0 without one
     int operand_column = 0;  // 1 + offset of the operand field in the line; 0 without one
@@ -179,6 +179,20 @@ struct OperationIndex {
     std::array<Slot, SLOTS> slots{};
 };
 
+// Operation words of up to 8 characters met before, as written, each with the table row it
+// named and the setting of the secondary table it was found under. A program uses few
+// mnemonics, so most statements find theirs here without lowering the word and probing the
+// tables. Only rows of the instruction and directive tables are kept.
+struct RecentOperations {
+    static constexpr std::size_t SLOTS = 256;  // a power of two
+    struct Slot {
+        uint64_t word = 0;  // the bytes as written, first byte highest; 0 for an empty slot
+        const OpcodeEntry* row = nullptr;
+        bool secondary_table_enabled = false;
+    };
+    std::array<Slot, SLOTS> slots{};
+};
+
 // Run-wide values of the driver.
 struct RunState {
     int pass = 1;
@@ -190,6 +204,7 @@ struct RunState {
     std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
     bool operation_index_ready = false;
     OperationIndex primary_index, secondary_index, directive_index;
+    RecentOperations recent_operations;
 };
 
 // Thrown by fatal_error; run_assembler turns it into exit status -1.

@@ -51,9 +51,55 @@ const OpcodeEntry* search_table(const OperationIndex& index, std::string_view wo
     return nullptr;
 }
 
+// The bytes of a word of up to 8 characters as written, first byte highest; 0 for a longer or
+// empty word.
+uint64_t word_as_written(const char* word) {
+    uint64_t key = 0;
+    std::size_t n = 0;
+    for (; n < PACKED_WORD_LENGTH && word[n]; ++n) key = (key << 8) | static_cast<unsigned char>(word[n]);
+    return word[n] ? 0 : key;
+}
+
+RecentOperations::Slot& recent_slot(RunState& run, uint64_t word) {
+    return run.recent_operations.slots[slot_of(word) & (RecentOperations::SLOTS - 1)];
+}
+
 const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     SymbolEntry* sym = find_symbol(as, word);
     return (sym && (sym->flags & SYM_MACRO)) ? &macro_row : nullptr;
+}
+
+// The operation a word names: the instruction tables, the directives and the macros, in the
+// order OPT macro-first sets. Kept out of line, so that its word buffer does not weigh on the
+// lookups the recent words answer.
+[[gnu::noinline]] const OpcodeEntry* look_up_operation(Assembler& as, const char* word) {
+    // One walk lowers the word and packs its key as pack_word would.
+    char lower[STATEMENT_BUFFER_SIZE + 1];
+    std::size_t n = 0;
+    uint64_t key = 0;
+    for (; word[n] && n < STATEMENT_BUFFER_SIZE; ++n) {
+        lower[n] = to_lower(word[n]);
+        key = (key << 8) | static_cast<unsigned char>(lower[n]);
+    }
+    lower[n] = '\0';
+    if (n > PACKED_WORD_LENGTH) key = 0;
+    std::string_view lowered(lower, n);
+
+    RunState& run = as.run;
+    if (!run.operation_index_ready) {
+        build_index(run.primary_index, as.backend->primary_table);
+        build_index(run.secondary_index, as.backend->secondary_table);
+        build_index(run.directive_index, directive_table);
+        run.operation_index_ready = true;
+    }
+    if (as.opt.opt_macro_first)
+        if (const OpcodeEntry* row = macro_named(as, word)) return row;
+    if (const OpcodeEntry* row = search_table(run.primary_index, lowered, key)) return row;
+    if (as.opt.secondary_table_enabled)
+        if (const OpcodeEntry* row = search_table(run.secondary_index, lowered, key)) return row;
+    if (const OpcodeEntry* row = search_table(run.directive_index, lowered, key)) return row;
+    if (!as.opt.opt_macro_first) return macro_named(as, word);
+    return nullptr;
 }
 
 }  // namespace
@@ -90,35 +136,26 @@ bool split_fields(Assembler& as) {
     n = 0;
     while (!is_field_end(*q)) st.operand_word[n++] = to_lower(*q++);
     st.operand_word[n] = '\0';
-    st.after_operand_word = skip_blanks(q);
+    st.operand_word_end = q;
 
     if (st.label_field[0] && !st.opcode_field[0] && !as.opt.label_only_lines) report_error(as, msg::opcode_required);
     return true;
 }
 
+// The row of the tables a word names, through the recent words first. A word the tables
+// lack is looked up as a macro each time, and with OPT macro-first (a macro defined later may
+// take any word) the recent words are not used at all.
 const OpcodeEntry* find_operation(Assembler& as, const char* word) {
-    char lower[STATEMENT_BUFFER_SIZE + 1];
-    std::size_t n = 0;
-    for (; word[n] && n < STATEMENT_BUFFER_SIZE; ++n) lower[n] = to_lower(word[n]);
-    lower[n] = '\0';
-    std::string_view lowered(lower, n);
-    uint64_t key = pack_word(lowered);
-
     RunState& run = as.run;
-    if (!run.operation_index_ready) {
-        build_index(run.primary_index, as.backend->primary_table);
-        build_index(run.secondary_index, as.backend->secondary_table);
-        build_index(run.directive_index, directive_table);
-        run.operation_index_ready = true;
+    const bool secondary = as.opt.secondary_table_enabled;
+    const uint64_t as_written = as.opt.opt_macro_first ? 0 : word_as_written(word);
+    if (as_written) {
+        const RecentOperations::Slot& slot = recent_slot(run, as_written);
+        if (slot.word == as_written && slot.secondary_table_enabled == secondary) return slot.row;
     }
-    if (as.opt.opt_macro_first)
-        if (const OpcodeEntry* row = macro_named(as, word)) return row;
-    if (const OpcodeEntry* row = search_table(run.primary_index, lowered, key)) return row;
-    if (as.opt.secondary_table_enabled)
-        if (const OpcodeEntry* row = search_table(run.secondary_index, lowered, key)) return row;
-    if (const OpcodeEntry* row = search_table(run.directive_index, lowered, key)) return row;
-    if (!as.opt.opt_macro_first) return macro_named(as, word);
-    return nullptr;
+    const OpcodeEntry* row = look_up_operation(as, word);
+    if (as_written && row && row != &macro_row) recent_slot(run, as_written) = {as_written, row, secondary};
+    return row;
 }
 
 void dispatch_statement(Assembler& as) {

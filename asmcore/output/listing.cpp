@@ -2,8 +2,8 @@
 // of a statement with its number, address, code, cycles, relocation and rebuilt source columns.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "asmcore/driver/assembler.h"
 #include "asmcore/output/text_format.h"
@@ -147,16 +147,32 @@ void page_header(Assembler& as) {
         // it ends one position before the listing width.
         constexpr std::size_t HEADING_CAPACITY = ListingLine::CAPACITY + 64;
         char heading[HEADING_CAPACITY];
-        int n = std::snprintf(heading, sizeof heading, "Macro Cross Assembler %.*s (%1d.%1d%d) - %s",
-                              static_cast<int>(as.backend->identity.size()), as.backend->identity.data(),
-                              VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE, as.run.date_text);
-        std::size_t heading_length = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof heading - 1);
+        std::size_t length = 0;
+        auto add = [&](std::string_view text) {
+            std::size_t n = std::min(text.size(), sizeof heading - 1 - length);
+            std::memcpy(heading + length, text.data(), n);
+            length += n;
+        };
+        auto add_number = [&](int32_t v, int min_digits) {
+            char digits[24];
+            add(std::string_view(digits, format_decimal(digits, v, min_digits)));
+        };
+        add("Macro Cross Assembler ");
+        add(as.backend->identity);
+        add(" (");
+        add_number(VERSION_MAJOR, 1);
+        add(".");
+        add_number(VERSION_MINOR, 1);
+        add_number(VERSION_RELEASE, 1);
+        add(") - ");
+        add(as.run.date_text);
         std::size_t width = lst.listing_width < 0 ? 0 : static_cast<std::size_t>(lst.listing_width);
         std::size_t page_at = std::min(width > PAGE_FIELD_WIDTH ? width - PAGE_FIELD_WIDTH : 0, ListingLine::CAPACITY);
-        if (page_at > heading_length) std::memset(heading + heading_length, ' ', page_at - heading_length);
-        int m = std::snprintf(heading + page_at, sizeof heading - page_at, " Page %04d", lst.page_number);
-        std::size_t line_length = page_at + (m < 0 ? 0 : std::min(static_cast<std::size_t>(m), sizeof heading - page_at - 1));
-        out.write(heading, line_length);
+        if (page_at > length) std::memset(heading + length, ' ', page_at - length);
+        length = page_at;
+        add(" Page ");
+        add_number(lst.page_number, 4);
+        out.write(heading, length);
         out.put('\n');
         ++lst.page_number;
 

@@ -232,11 +232,11 @@ void Evaluator::read_term(ExprValue& term) {
         }
     } else if (is_symbol_start(*p_)) {
         as_.eval.term_present = true;
-        char name[SYMBOL_LENGTH + 1];
+        ScannedName name;
         const char* start = p_;
-        scan_symbol_name(p_, name);
-        std::size_t length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
-        SymbolEntry* sym = reference_symbol(as_, std::string_view(name, length));
+        scan_symbol_name(p_, name.text);
+        name.length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
+        SymbolEntry* sym = reference_symbol(as_, name);
         term.value = sym->value;
         term.flags = sym->flags;
         term.block = sym->block;
@@ -244,7 +244,7 @@ void Evaluator::read_term(ExprValue& term) {
         if (!(sym->flags & SYM_DEFINED)) {
             // Not defined anywhere in pass 1. In pass 1 this is only a forward reference.
             note_fault_at(as_, start);
-            report_error(as_, msg::symbol_undefined_pass2, std::string_view(name, length));
+            report_error(as_, msg::symbol_undefined_pass2, std::string_view(name.text, name.length));
             if (as_.run.pass == 2) as_.eval.expr_unfixed = true;
         }
     } else {

@@ -25,11 +25,17 @@ struct NameKey {
 };
 static_assert(sizeof(SymbolEntry::name) >= sizeof(NameKey));
 
-NameKey key_of(std::string_view name) {
-    char padded[sizeof(NameKey)] = {};
-    std::memcpy(padded, name.data(), name.size());
+ScannedName padded(std::string_view name) {
+    name = significant(name);
+    ScannedName padded;
+    std::memcpy(padded.text, name.data(), name.size());
+    padded.length = name.size();
+    return padded;
+}
+
+NameKey key_of(const ScannedName& name) {
     NameKey key;
-    std::memcpy(&key, padded, sizeof key);
+    std::memcpy(&key, name.text, sizeof key);
     return key;
 }
 
@@ -106,15 +112,15 @@ void record(const Assembler& as, LookupTrail& trail, SymbolEntry& e) {
     }
 }
 
-// Creates the entry of a name not yet in the table (`name` already cut to its significant part).
-SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& key, uint32_t hash, int32_t value,
+// Creates the entry of a name not yet in the table.
+SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey& key, uint32_t hash, int32_t value,
                           uint32_t flags, int32_t line) {
     SymbolState& st = as.symbols;
     try {
         if ((st.entries.size() + 1) * 2 > st.index.size()) grow_index(st);
         SymbolEntry& e = st.entries.emplace_back();
-        std::memcpy(e.name, name.data(), name.size());
-        e.name_length = static_cast<uint8_t>(name.size());
+        std::memcpy(e.name, name.text, name.length);
+        e.name_length = static_cast<uint8_t>(name.length);
         e.value = value;
         e.flags = flags;
         e.def_line = line;
@@ -132,9 +138,8 @@ SymbolEntry& insert_entry(Assembler& as, std::string_view name, const NameKey& k
 // The entry of a name, along the trail in pass 2, else through the index; a name not yet in
 // the table is entered with the given value, flags and line (`entered` tells). The entry is
 // noted on the trail in pass 1.
-SymbolEntry& find_or_enter(Assembler& as, LookupTrail& trail, std::string_view name, int32_t value, uint32_t flags,
+SymbolEntry& find_or_enter(Assembler& as, LookupTrail& trail, const ScannedName& name, int32_t value, uint32_t flags,
                            int32_t line, bool& entered) {
-    name = significant(name);
     NameKey key = key_of(name);
     SymbolEntry* e = retrace(as, trail, key);
     if (!e) {
@@ -152,7 +157,7 @@ SymbolEntry& find_or_enter(Assembler& as, LookupTrail& trail, std::string_view n
 // A statement's label is looked up again right after its definition, so the entry of the
 // latest definition is tried before the index.
 SymbolEntry* find_symbol(Assembler& as, std::string_view name) {
-    NameKey key = key_of(significant(name));
+    NameKey key = key_of(padded(name));
     SymbolEntry* last = as.symbols.last_defined;
     if (last && same_name(*last, key)) return last;
     return lookup(as.symbols, key, name_hash(key));
@@ -166,7 +171,7 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         return false;
     }
     bool entered = false;
-    SymbolEntry* e = &find_or_enter(as, as.symbols.definitions, name, value, flags, line, entered);
+    SymbolEntry* e = &find_or_enter(as, as.symbols.definitions, padded(name), value, flags, line, entered);
     as.symbols.last_defined = e;
     if (entered) return true;
     if (as.run.pass == 2) {
@@ -191,7 +196,9 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
     return true;
 }
 
-SymbolEntry* reference_symbol(Assembler& as, std::string_view name) {
+SymbolEntry* reference_symbol(Assembler& as, std::string_view name) { return reference_symbol(as, padded(name)); }
+
+SymbolEntry* reference_symbol(Assembler& as, const ScannedName& name) {
     bool entered = false;
     SymbolEntry& e = find_or_enter(as, as.symbols.references, name, 0, 0, 0, entered);
     if (!entered) add_reference(as, e);

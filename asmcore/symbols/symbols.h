@@ -100,6 +100,13 @@ SymbolEntry* find_symbol(Assembler& as, std::string_view name);
 // unknown one is entered as an undefined symbol (value 0, flags 0, the current line as its
 // first reference). The name must start with a symbol start character.
 SymbolEntry* reference_symbol(Assembler& as, std::string_view name);
+// A name as scan_symbol_name leaves it in a zeroed buffer: its significant characters with NUL
+// up to the end, the form the table keys on, so a lookup reads the key straight from it.
+struct ScannedName {
+    char text[SYMBOL_LENGTH + 1] = {};
+    std::size_t length = 0;
+};
+SymbolEntry* reference_symbol(Assembler& as, const ScannedName& name);
 // Records a reference from the current line (pass 2 only).
 void add_reference(Assembler& as, SymbolEntry& entry);
 // At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names

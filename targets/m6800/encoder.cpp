@@ -17,8 +17,8 @@ enum class Mode { immediate, indexed, direct_or_extended };
 Mode classify_operand(Assembler& as) {
     const StatementState& st = as.stmt;
     const bool accumulator = names_accumulator(st);
-    if (st.operand_text[0] == '#' || (accumulator && *st.after_operand_word == '#')) return Mode::immediate;
-    const char* text = accumulator ? st.after_operand_word : st.operand_text;
+    const char* text = accumulator ? after_operand_word(st) : st.operand_text;
+    if (st.operand_text[0] == '#' || (accumulator && *text == '#')) return Mode::immediate;
     for (const char* q = text; !is_field_end(*q); ++q)
         if (*q == ',') return Mode::indexed;
     if (*text == '<' || *text == '>') ++text;

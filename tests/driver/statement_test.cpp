@@ -143,4 +143,21 @@ TEST(FindOperation, TablesWithWordsLongerThanTheKeyAreSearchedInOrder) {
     EXPECT_EQ(find_operation(t.as(), "org")->class_code, CLASS_DIRECTIVE);
 }
 
+// A word met before keeps its row only under the secondary-table setting it was found under.
+TEST(FindOperation, AWordFollowsTheSecondaryTableAsItIsSwitched) {
+    static constexpr OpcodeEntry shadowing_rows[] = {{"org", 1, 0x77, 2}};
+    Backend cpu = m6809_backend;
+    cpu.secondary_table = shadowing_rows;
+    TestAssembler t(cpu);
+    for (bool enabled : {false, true, false, true}) {
+        t->opt.secondary_table_enabled = enabled;
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const OpcodeEntry* row = find_operation(t.as(), "ORG");
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->class_code == CLASS_DIRECTIVE, !enabled) << enabled;
+            EXPECT_EQ(row == &shadowing_rows[0], enabled) << enabled;
+        }
+    }
+}
+
 }  // namespace
