@@ -5,8 +5,9 @@
 // comments and a data table (FCB, FDB, FCC). Code restarts with ORG every 256 routines so that
 // it stays in the 64K address space. The source assembles without errors.
 //
-// Usage: generate_program [6809|6800|68hc11|68hc11-gas] [lines]   (default 6809, 1,000,000
-// lines; 68hc11-gas is the 68HC11 program spelled for the GNU assembler)
+// Usage: generate_program [6809|6800|68hc11|68hc11-gas|6800-dasm] [lines]   (default 6809, 1,000,000
+// lines; 68hc11-gas is the 68HC11 program spelled for the GNU assembler, 6800-dasm the 6800
+// program spelled for dasm)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +203,68 @@ constexpr std::string_view ROUTINE_68HC11_GAS =
     "         .word   @,^,@D+COUNT\n"
     "         .ascii  \"table\"\n";
 
+// The same prologue and 6800 routine in the spelling of dasm, for measuring it side by side:
+// a "processor" line, ';' comments, dc.b/dc.w for the data, the variables as equates and the
+// accumulator joined to the operation word. The code bytes are the same as the 6800 program's.
+constexpr std::string_view PROLOGUE_DASM =
+    "; generated benchmark program\n"
+    "         processor 6803\n"
+    "ACIACS   equ     $8004           ; ACIA control and status\n"
+    "ACIADA   equ     $8005           ; ACIA data\n"
+    "TDRE     equ     %00000010       ; transmit data register empty\n"
+    "COUNT    equ     8               ; bytes per table\n"
+    "\n"
+    "; variables on the direct page\n"
+    "VBUF     equ     0               ; last byte read\n"
+    "VSUM     equ     1               ; running sum\n"
+    "VCOUNT   equ     2               ; bytes handled\n"
+    "VPTR     equ     4               ; saved pointer\n"
+    "VFLAGS   equ     6\n"
+    "VTAB     equ     7               ; work table\n";
+
+constexpr std::string_view ROUTINE_6800_DASM =
+    "; @: sums a table, counts the bytes and calls the next routine\n"
+    "@        ldx     #@D             ; the table of this routine\n"
+    "         ldab    #COUNT\n"
+    "         clr     VSUM\n"
+    "@A       ldaa    0,x             ; next byte\n"
+    "         staa    VBUF\n"
+    "         adda    VSUM\n"
+    "         staa    VSUM\n"
+    "         inx\n"
+    "         decb\n"
+    "         bne     @A              ; loop over the table\n"
+    "         ldaa    VCOUNT+1\n"
+    "         adda    #COUNT\n"
+    "         staa    VCOUNT+1\n"
+    "         ldaa    VCOUNT          ; accumulator as a word\n"
+    "         adca    #0\n"
+    "         staa    VCOUNT\n"
+    "         ldx     #VTAB\n"
+    "         ldaa    5,x             ; indexed with offset\n"
+    "         cmpa    #$7F\n"
+    "         bhi     @B              ; forward branch\n"
+    "         dex\n"
+    "         stx     VPTR\n"
+    "         anda    #$0F\n"
+    "         staa    3,x\n"
+    "@B       psha\n"
+    "         tab\n"
+    "         ldaa    ACIACS\n"
+    "         bita    #TDRE\n"
+    "         beq     @C\n"
+    "         ldaa    VBUF\n"
+    "         staa    ACIADA\n"
+    "@C       pula\n"
+    "         cpx     #^              ; forward reference\n"
+    "         beq     @E\n"
+    "         jsr     ^               ; call the next routine\n"
+    "@E       rts\n"
+    "\n"
+    "@D       dc.b    1,2,3,4,5,6,$7F,$FF\n"
+    "         dc.w    @,^,@D+COUNT\n"
+    "         dc.b    \"table\"\n";
+
 constexpr long ROUTINES_PER_ORG = 256;
 
 // What one CPU's program is made of; an empty org line means one section throughout.
@@ -220,6 +283,7 @@ Dialect dialect_for(std::string_view cpu) {
     if (cpu == "6809") return {PROLOGUE, {ROUTINE_6809, DATA_TABLE}, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
     if (cpu == "6800") return {PROLOGUE, {HEAD_68XX, MIDDLE_6800, TAIL_68XX, DATA_TABLE}, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
     if (cpu == "68hc11") return {PROLOGUE, {HEAD_68XX, MIDDLE_68HC11, TAIL_68XX, DATA_TABLE}, ORG_LINE, "        RTS\n", "* end of the generated routines\n", "         END\n"};
+    if (cpu == "6800-dasm") return {PROLOGUE_DASM, {ROUTINE_6800_DASM}, "         org     $1000\n", "        rts\n", "; end of the generated routines\n", "         end\n"};
     if (cpu == "68hc11-gas") return {PROLOGUE_GAS, {ROUTINE_68HC11_GAS}, {}, ":       rts\n", "; end of the generated routines\n", "         .end\n"};
     return {};
 }
@@ -258,7 +322,7 @@ int main(int argc, char** argv) {
     long lines = argc > 2 ? std::atol(argv[2]) : 1000000;
     const Dialect dialect = dialect_for(cpu);
     if (dialect.routine.empty()) {
-        std::fprintf(stderr, "usage: generate_program [6809|6800|68hc11|68hc11-gas] [lines]\n");
+        std::fprintf(stderr, "usage: generate_program [6809|6800|68hc11|68hc11-gas|6800-dasm] [lines]\n");
         return 2;
     }
     std::string out(dialect.prologue);

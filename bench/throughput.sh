@@ -4,7 +4,8 @@
 # the runs of all cases are interleaved in rounds and the best time of each case is kept.
 # Prints lines per second and the peak resident memory of each case. When the GNU assembler
 # for the 68HC11 (m68hc11-as) is installed, it is measured in the same rounds on the same
-# program in its own spelling (assembly only, no link) and the ratio is printed.
+# program in its own spelling (assembly only, no link) and the ratio is printed; likewise dasm
+# for the 6800 (Debian package dasm) on the 6800 program in its spelling.
 #
 # Build first in Release:
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DVORK_TESTS=OFF && cmake --build build-rel -j
@@ -21,18 +22,21 @@ cpus=(6809 6800 68hc11)
 sizes=(100000 1000000)
 peer=""
 if command -v m68hc11-as >/dev/null; then peer=m68hc11-as; fi
+dasm=""
+if command -v dasm >/dev/null; then dasm=dasm; fi
 
 for cpu in "${cpus[@]}"; do
   for n in "${sizes[@]}"; do "$build/bench/generate_program" "$cpu" "$n" >"p_${cpu}_$n.asm"; done
 done
 if [ -n "$peer" ]; then "$build/bench/generate_program" 68hc11-gas 1000000 >"p_gas_1000000.s"; fi
+if [ -n "$dasm" ]; then "$build/bench/generate_program" 6800-dasm 1000000 >"p_dasm_1000000.asm"; fi
 
 # One timed run: case name, then the command. Keeps the best time and its peak memory.
 declare -A best_s best_kib
 run_case() {
   local name=$1
   shift
-  rm -f ./*.lst ./*.s19 ./*.o  # outputs of earlier runs: their removal is not timed
+  rm -f ./*.lst ./*.s19 ./*.o ./*.bin  # outputs of earlier runs: their removal is not timed
   local start=$EPOCHREALTIME
   /usr/bin/time -f "%M" -o time.txt taskset -c "$core" "$@" >out.txt 2>err.txt || true
   local seconds kib
@@ -53,6 +57,8 @@ for ((round = 1; round <= rounds; round++)); do
     done
   done
   if [ -n "$peer" ]; then run_case "gas" "$peer" -o p_gas.o p_gas_1000000.s; fi
+  # -f2: the format of origin-and-length records, which takes the ORG that restarts at $1000.
+  if [ -n "$dasm" ]; then run_case "dasm" "$dasm" p_dasm_1000000.asm -op_dasm.bin -f2; fi
 done
 
 printf '%-7s %9s %-8s %8s %12s %9s\n' cpu lines mode seconds lines/s "peak MiB"
@@ -68,8 +74,11 @@ for cpu in "${cpus[@]}"; do
       -v t="${best_s["$cpu 100000 plain"]}" 'BEGIN {
     printf "%-7s listing/plain at 1M: %.2f   1M/100k without listing: %.1f\n", c, (a > 0 ? b / a : 0), (t > 0 ? a / t : 0) }'
 done
-if [ -n "$peer" ]; then
-  awk -v g="${best_s[gas]}" -v k="${best_kib[gas]}" -v v="${best_s["68hc11 1000000 plain"]}" 'BEGIN {
-    printf "m68hc11-as on the same 1M-line program: %.3f s, %.1f MiB; ratio to vork68hc11: %.2f\n",
-           g, k / 1024, (v > 0 ? g / v : 0) }'
-fi
+# A peer's best time beside ours on the same 1M-line program: case name, what it is, our CPU.
+peer_ratio() {
+  awk -v g="${best_s[$1]}" -v k="${best_kib[$1]}" -v v="${best_s["$3 1000000 plain"]}" -v what="$2" -v c="$3" 'BEGIN {
+    printf "%s on the same 1M-line program: %.3f s, %.1f MiB; ratio to vork%s: %.2f\n",
+           what, g, k / 1024, c, (v > 0 ? g / v : 0) }'
+}
+if [ -n "$peer" ]; then peer_ratio gas m68hc11-as 68hc11; fi
+if [ -n "$dasm" ]; then peer_ratio dasm dasm 6800; fi
