@@ -210,13 +210,9 @@ void list_statement(Assembler& as) {
         line.spaces(6);
     }
 
-    for (int i = 0; i < LISTED_CODE_BYTES; ++i) {
-        if (i < code_count)
-            line.byte(emit.line_code[i]);
-        else
-            line.spaces(3);
-    }
-    line.spaces(2);
+    const int listed_bytes = std::min(code_count, LISTED_CODE_BYTES);
+    for (int i = 0; i < listed_bytes; ++i) line.byte(emit.line_code[i]);
+    line.spaces(3 * static_cast<std::size_t>(LISTED_CODE_BYTES - listed_bytes) + 2);
 
     if (as.opt.opt_cycles) {
         if (st.line_cycles != 0) {

@@ -2,7 +2,9 @@
 // and zero-padded decimal, written into caller buffers without the printf machinery.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,9 +21,7 @@ inline char* put_hex_byte(char* out, uint8_t b) {
 // v in uppercase hexadecimal, at least min_digits wide (zero-padded), all digits shown
 // (at most 8). Returns the number of characters written; out needs room for 8.
 inline std::size_t format_hex(char* out, uint32_t v, int min_digits) {
-    int digits = 1;
-    while (digits < 8 && (v >> (4 * digits)) != 0) ++digits;
-    if (digits < min_digits) digits = min_digits;
+    int digits = std::max((static_cast<int>(std::bit_width(v)) + 3) / 4, std::max(min_digits, 1));
     for (int i = digits - 1; i >= 0; --i) {
         out[i] = HEX_DIGITS[v & 0x0F];
         v >>= 4;
