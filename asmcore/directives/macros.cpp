@@ -85,10 +85,8 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
     const char* p = skip_blanks(as.input.source_line);
     st.opcode_column = 0;
     st.operand_column = static_cast<int>(p - as.input.source_line) + 1;
-    std::size_t n = std::strlen(p);
-    std::memcpy(st.operand_text, p, n + 1);
-    st.operand_cursor = st.operand_text;
-    return st.operand_text;
+    st.operand_text = st.operand_cursor = p;
+    return p;
 }
 
 // Cuts the operand field into arguments; returns the argument count and leaves operand_cursor

@@ -138,9 +138,10 @@ struct InputState {
 struct StatementState {
     char label_field[SYMBOL_LENGTH + 1] = {};
     char opcode_field[STATEMENT_BUFFER_SIZE + 1] = {};
-    char operand_text[STATEMENT_BUFFER_SIZE + 1] = {};
-    char operand_word[STATEMENT_BUFFER_SIZE + 1] = {};  // first operand word, lower case
-    const char* operand_word_end = operand_text;  // where that word ends in operand_text
+    // The operand field with the rest of the line, NUL-terminated: a view into the source line,
+    // or into operand_buffer for a text from elsewhere (the command line).
+    char operand_buffer[STATEMENT_BUFFER_SIZE + 1] = {};
+    const char* operand_text = operand_buffer;
     const char* operand_cursor = operand_text;
     int opcode_column = 0;   // 1 + offset of the operation field in the line; 0 without one
     int operand_column = 0;  // 1 + offset of the operand field in the line; 0 without one
@@ -234,6 +235,8 @@ void close_include_levels(Assembler& as);
 
 // Statement parsing and dispatch.
 bool split_fields(Assembler& as);
+// Makes a copy of text (cut to the statement buffer) the operand field, the cursor at its start.
+void set_operand_text(StatementState& st, std::string_view text);
 void dispatch_statement(Assembler& as);
 const OpcodeEntry* find_operation(Assembler& as, const char* word);
 

@@ -128,18 +128,17 @@ bool split_fields(Assembler& as) {
 
     p = skip_blanks(p);
     st.operand_column = column_at(p);
-    n = std::strcspn(p, "\n\r");  // to the line end (NUL, LF or CR)
-    std::memcpy(st.operand_text, p, n);
-    st.operand_text[n] = '\0';
-
-    const char* q = st.operand_text;
-    n = 0;
-    while (!is_field_end(*q)) st.operand_word[n++] = to_lower(*q++);
-    st.operand_word[n] = '\0';
-    st.operand_word_end = q;
+    st.operand_text = st.operand_cursor = p;  // the line holds no LF or CR: its NUL ends the field
 
     if (st.label_field[0] && !st.opcode_field[0] && !as.opt.label_only_lines) report_error(as, msg::opcode_required);
     return true;
+}
+
+void set_operand_text(StatementState& st, std::string_view text) {
+    std::size_t n = std::min(text.size(), STATEMENT_BUFFER_SIZE);
+    std::memcpy(st.operand_buffer, text.data(), n);
+    st.operand_buffer[n] = '\0';
+    st.operand_text = st.operand_cursor = st.operand_buffer;
 }
 
 // The row of the tables a word names, through the recent words first. A word the tables
