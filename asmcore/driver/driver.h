@@ -21,6 +21,7 @@ struct Assembler;
 struct SymbolEntry;
 
 constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
+constexpr std::size_t LINE_SCAN_WORD = 8;        // bytes the field cutter reads at once
 constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
 constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source line before the run ends
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
@@ -125,7 +126,9 @@ struct SourceStack {
 
 struct InputState {
     SourceStack stack;
-    char source_line[STATEMENT_BUFFER_SIZE + 1] = {};
+    // The statement and its NUL, with room behind for a read of LINE_SCAN_WORD bytes that starts
+    // at the NUL (fields are cut a word at a time).
+    char source_line[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     std::size_t source_length = 0;
     bool line_was_cut = false;  // the last line read was longer than the statement buffer
     bool line_has_nul = false;  // the last line read holds a NUL character (which ends it)

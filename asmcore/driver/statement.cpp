@@ -1,6 +1,7 @@
 // Cutting a statement into label, operation and operand, and handing it on: label definition,
 // operation lookup (macros, instruction tables, directives) and the pass-2 phasing check.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -102,6 +103,23 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     return nullptr;
 }
 
+// The first character at or after p in the source line that is not a blank. Runs of spaces
+// (the column alignment of most sources) are stepped over eight bytes at a time: the line
+// buffer has room for a read of a word at any position up to its NUL, which ends every run.
+const char* skip_line_blanks(const char* p) {
+    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+    constexpr uint64_t spaces = 0x2020202020202020ull;
+    static_assert(sizeof spaces == LINE_SCAN_WORD);
+    for (;; p += LINE_SCAN_WORD) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (const uint64_t other = word ^ spaces) {
+            const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+            return skip_blanks(p + bits / 8);  // a tab goes on byte by byte
+        }
+    }
+}
+
 }  // namespace
 
 bool split_fields(Assembler& as) {
@@ -120,13 +138,13 @@ bool split_fields(Assembler& as) {
     }
     st.label_field[n] = '\0';
 
-    p = skip_blanks(p);
+    p = skip_line_blanks(p);
     st.opcode_column = column_at(p);
     n = 0;
     while (!is_field_end(*p)) st.opcode_field[n++] = *p++;
     st.opcode_field[n] = '\0';
 
-    p = skip_blanks(p);
+    p = skip_line_blanks(p);
     st.operand_column = column_at(p);
     st.operand_text = st.operand_cursor = p;  // the line holds no LF or CR: its NUL ends the field
 
