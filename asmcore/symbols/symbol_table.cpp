@@ -126,7 +126,7 @@ SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey&
         e.def_line = line;
         // A symbol created by a reference (or at start-up) starts with that line as its first
         // reference; in pass 2 the same reference then finds it already recorded.
-        if (line == 0) e.references.push_back(as.input.line_number);
+        if (line == 0) append_reference(as, e, as.input.line_number);
         probe(st, key, hash) = SymbolSlot{hash, &e};
         recent_slot(st, hash) = &e;
         return e;
@@ -209,12 +209,29 @@ void add_reference(Assembler& as, SymbolEntry& entry) {
     if (as.run.pass != 2) return;
     int32_t line = as.input.line_number;
     if (entry.def_line == line) return;
-    if (!entry.references.empty() && entry.references.back() == line) return;
+    if (entry.last_reference != NO_REFERENCE && entry.last_reference_line == line) return;
+    append_reference(as, entry, line);
+}
+
+void append_reference(Assembler& as, SymbolEntry& entry, int32_t line) {
+    std::deque<ReferenceLink>& links = as.symbols.reference_links;
+    if (links.size() >= NO_REFERENCE) fatal_error(as, msg::symbol_table_full);
+    const auto at = static_cast<uint32_t>(links.size());
     try {
-        entry.references.push_back(line);
+        links.push_back(ReferenceLink{line, NO_REFERENCE});
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
     }
+    if (entry.last_reference == NO_REFERENCE)
+        entry.first_reference = at;
+    else
+        links[entry.last_reference].next = at;
+    entry.last_reference = at;
+    entry.last_reference_line = line;
+}
+
+ReferenceLines references_of(const Assembler& as, const SymbolEntry& entry) {
+    return ReferenceLines(as.symbols.reference_links, entry);
 }
 
 void restart_lookup_trails(Assembler& as) {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,14 @@ constexpr uint32_t BLOCK_NAME_BITS = SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK;
 // Flags of the register names entered by the back-ends, without the register bit.
 constexpr uint32_t RESERVED_DEFINED = SYM_RESERVED | SYM_DEFINED_PASS2 | SYM_DEFINED;  // 0x8C0
 
+// One line in a symbol's list of referring lines: the lists of all symbols share one store,
+// so a symbol takes no allocation of its own for them.
+struct ReferenceLink {
+    int32_t line = 0;
+    uint32_t next = 0;  // index of the next line in the store, NO_REFERENCE after the last
+};
+constexpr uint32_t NO_REFERENCE = UINT32_MAX;
+
 struct SymbolEntry {
     char name[SYMBOL_LENGTH + 1] = {};  // as written, cut to 16 characters
     uint8_t name_length = 0;
@@ -57,7 +67,49 @@ struct SymbolEntry {
     uint16_t object_index = 0;  // number in the relocatable object file
     std::vector<std::string> macro_body;  // body lines of a macro name
     SymbolEntry* block = nullptr;         // COMM/UNCOMM block the symbol was defined in
-    std::vector<int32_t> references;      // referring lines, ascending, no repeats
+    // Referring lines, ascending, no repeats: a list in SymbolState::reference_links.
+    uint32_t first_reference = NO_REFERENCE;
+    uint32_t last_reference = NO_REFERENCE;
+    int32_t last_reference_line = 0;
+};
+
+// The referring lines of one symbol, in order, as a range of line numbers.
+class ReferenceLines {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int32_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const int32_t*;
+        using reference = const int32_t&;
+        iterator() = default;
+        iterator(const std::deque<ReferenceLink>* links, uint32_t at) : links_(links), at_(at) {}
+        const int32_t& operator*() const { return (*links_)[at_].line; }
+        iterator& operator++() {
+            at_ = (*links_)[at_].next;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const std::deque<ReferenceLink>* links_ = nullptr;
+        uint32_t at_ = NO_REFERENCE;
+    };
+    ReferenceLines(const std::deque<ReferenceLink>& links, const SymbolEntry& entry)
+        : links_(&links), first_(entry.first_reference) {}
+    iterator begin() const { return iterator(links_, first_); }
+    iterator end() const { return iterator(links_, NO_REFERENCE); }
+    bool empty() const { return first_ == NO_REFERENCE; }
+
+private:
+    const std::deque<ReferenceLink>* links_;
+    uint32_t first_;
 };
 
 // One slot of the name index: the name's hash and its entry (null marks an empty slot).
@@ -83,6 +135,7 @@ constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
 
 struct SymbolState {
     std::deque<SymbolEntry> entries;
+    std::deque<ReferenceLink> reference_links;  // the lists of referring lines of all entries
     std::vector<SymbolSlot> index;
     std::array<SymbolEntry*, 1u << RECENT_BITS> recent{};  // by hash, tried before the index
     std::vector<SymbolEntry*> ordered;
@@ -109,6 +162,15 @@ struct ScannedName {
 SymbolEntry* reference_symbol(Assembler& as, const ScannedName& name);
 // Records a reference from the current line (pass 2 only).
 void add_reference(Assembler& as, SymbolEntry& entry);
+// Appends a line to the entry's referring lines.
+void append_reference(Assembler& as, SymbolEntry& entry, int32_t line);
+// Forgets the entry's referring lines (their links stay in the store, unused).
+inline void clear_references(SymbolEntry& entry) {
+    entry.first_reference = entry.last_reference = NO_REFERENCE;
+    entry.last_reference_line = 0;
+}
+// The entry's referring lines, ascending.
+ReferenceLines references_of(const Assembler& as, const SymbolEntry& entry);
 // At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names
 // entered before it are not part of them), pass 2 follows them from their head.
 void restart_lookup_trails(Assembler& as);
