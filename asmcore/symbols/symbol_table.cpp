@@ -163,6 +163,16 @@ SymbolEntry* find_symbol(Assembler& as, std::string_view name) {
     return lookup(as.symbols, key, name_hash(key));
 }
 
+const SymbolEntry* find_register(Assembler& as, const char* p, uint32_t register_bits) {
+    if (!is_symbol_start(*p)) return nullptr;
+    std::size_t n = 1;
+    while (is_symbol_char(p[n])) {
+        if (++n > as.symbols.longest_register_name) return nullptr;
+    }
+    const SymbolEntry* e = find_symbol(as, std::string_view(p, n));
+    return e && (e->flags & register_bits) ? e : nullptr;
+}
+
 // Pass 1 builds the table; pass 2 makes every definition again, which is how redefinitions
 // are found. In pass 2 only SYM_DEFINED_PASS2 and def_line change.
 bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t flags, int32_t line) {
@@ -170,6 +180,7 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         report_error(as, msg::illegal_symbol_name);
         return false;
     }
+    if (flags & REGISTER_BITS) as.symbols.longest_register_name = std::max(as.symbols.longest_register_name, name.size());
     bool entered = false;
     SymbolEntry* e = &find_or_enter(as, as.symbols.definitions, padded(name), value, flags, line, entered);
     as.symbols.last_defined = e;

@@ -47,6 +47,9 @@ constexpr uint32_t EXPR_PC_RELATIVE = 0x10000000;    // only in expression resul
 // relocation can turn into the linked block's length or address.
 constexpr uint32_t BLOCK_NAME_BITS = SYM_COMM_BLOCK | SYM_UNCOMM_BLOCK;
 
+constexpr uint32_t REGISTER_BITS = SYM_REG_X | SYM_REG_Y | SYM_REG_U | SYM_REG_S | SYM_REG_A | SYM_REG_B | SYM_REG_CC |
+                                   SYM_REG_DP | SYM_REG_PC;
+
 // Flags of the register names entered by the back-ends, without the register bit.
 constexpr uint32_t RESERVED_DEFINED = SYM_RESERVED | SYM_DEFINED_PASS2 | SYM_DEFINED;  // 0x8C0
 
@@ -143,12 +146,16 @@ struct SymbolState {
     LookupTrail definitions;  // define_symbol
     LookupTrail references;   // reference_symbol
     SymbolEntry* last_defined = nullptr;  // entry of the latest define_symbol, tried first by find_symbol
+    std::size_t longest_register_name = 0;  // of the names defined with a register bit
 };
 
 // Defines or redefines a name (pass rules inside). False when the definition is refused.
 bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t flags, int32_t line);
 // The entry of a name (cut to 16 characters, compared byte by byte), or null.
 SymbolEntry* find_symbol(Assembler& as, std::string_view name);
+// The entry of the name that starts at p when it carries one of the given register bits, or
+// null; a name longer than every register name is not looked up.
+const SymbolEntry* find_register(Assembler& as, const char* p, uint32_t register_bits);
 // A symbol term of an expression: a known name gets a reference from the current line, an
 // unknown one is entered as an undefined symbol (value 0, flags 0, the current line as its
 // first reference). The name must start with a symbol start character.

@@ -22,10 +22,7 @@ Mode classify_operand(Assembler& as) {
     for (const char* q = text; !is_field_end(*q); ++q)
         if (*q == ',') return Mode::indexed;
     if (*text == '<' || *text == '>') ++text;
-    char name[SYMBOL_LENGTH + 1];
-    if (scan_symbol_name(text, name))
-        if (const SymbolEntry* sym = find_symbol(as, name))
-            if (sym->flags & SYM_REG_X) return Mode::indexed;
+    if (find_register(as, text, SYM_REG_X)) return Mode::indexed;
     return Mode::direct_or_extended;
 }
 
