@@ -82,6 +82,7 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
     if (as.input.line_was_cut) report_warning(as, msg::line_too_long);
     st.label_field[0] = '\0';
     st.opcode_field[0] = '\0';
+    st.opcode_key = 0;
     const char* p = skip_blanks(as.input.source_line);
     st.opcode_column = 0;
     st.operand_column = static_cast<int>(p - as.input.source_line) + 1;

@@ -141,6 +141,7 @@ struct InputState {
 struct StatementState {
     char label_field[SYMBOL_LENGTH + 1] = {};
     char opcode_field[STATEMENT_BUFFER_SIZE + 1] = {};
+    uint64_t opcode_key = 0;  // the operation word's bytes as written, first byte highest; 0 past 8
     // The operand field with the rest of the line, NUL-terminated: a view into the source line,
     // or into operand_buffer for a text from elsewhere (the command line).
     char operand_buffer[STATEMENT_BUFFER_SIZE + 1] = {};
@@ -242,6 +243,8 @@ bool split_fields(Assembler& as);
 void set_operand_text(StatementState& st, std::string_view text);
 void dispatch_statement(Assembler& as);
 const OpcodeEntry* find_operation(Assembler& as, const char* word);
+// The same for the statement's operation field.
+const OpcodeEntry* find_statement_operation(Assembler& as);
 
 // The index of a file in the run's list of files read, entered on first use.
 int note_file_read(Assembler& as, const std::string& name);

@@ -120,6 +120,23 @@ const char* skip_line_blanks(const char* p) {
     }
 }
 
+// The row of the tables a word names, through the recent words first (as_written is the word's
+// key as word_as_written gives it). A word the tables lack is looked up as a macro each time,
+// and with OPT macro-first (a macro defined later may take any word) the recent words are not
+// used at all.
+const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_written) {
+    RunState& run = as.run;
+    const bool secondary = as.opt.secondary_table_enabled;
+    if (as.opt.opt_macro_first) as_written = 0;
+    if (as_written) {
+        const RecentOperations::Slot& slot = recent_slot(run, as_written);
+        if (slot.word == as_written && slot.secondary_table_enabled == secondary) return slot.row;
+    }
+    const OpcodeEntry* row = look_up_operation(as, word);
+    if (as_written && row && row != &macro_row) recent_slot(run, as_written) = {as_written, row, secondary};
+    return row;
+}
+
 }  // namespace
 
 bool split_fields(Assembler& as) {
@@ -141,8 +158,13 @@ bool split_fields(Assembler& as) {
     p = skip_line_blanks(p);
     st.opcode_column = column_at(p);
     n = 0;
-    while (!is_field_end(*p)) st.opcode_field[n++] = *p++;
+    uint64_t key = 0;
+    for (; !is_field_end(*p); ++p) {
+        key = (key << 8) | static_cast<unsigned char>(*p);
+        st.opcode_field[n++] = *p;
+    }
     st.opcode_field[n] = '\0';
+    st.opcode_key = n <= PACKED_WORD_LENGTH ? key : 0;
 
     p = skip_line_blanks(p);
     st.operand_column = column_at(p);
@@ -159,20 +181,12 @@ void set_operand_text(StatementState& st, std::string_view text) {
     st.operand_text = st.operand_cursor = st.operand_buffer;
 }
 
-// The row of the tables a word names, through the recent words first. A word the tables
-// lack is looked up as a macro each time, and with OPT macro-first (a macro defined later may
-// take any word) the recent words are not used at all.
 const OpcodeEntry* find_operation(Assembler& as, const char* word) {
-    RunState& run = as.run;
-    const bool secondary = as.opt.secondary_table_enabled;
-    const uint64_t as_written = as.opt.opt_macro_first ? 0 : word_as_written(word);
-    if (as_written) {
-        const RecentOperations::Slot& slot = recent_slot(run, as_written);
-        if (slot.word == as_written && slot.secondary_table_enabled == secondary) return slot.row;
-    }
-    const OpcodeEntry* row = look_up_operation(as, word);
-    if (as_written && row && row != &macro_row) recent_slot(run, as_written) = {as_written, row, secondary};
-    return row;
+    return find_operation(as, word, word_as_written(word));
+}
+
+const OpcodeEntry* find_statement_operation(Assembler& as) {
+    return find_operation(as, as.stmt.opcode_field, as.stmt.opcode_key);
 }
 
 void dispatch_statement(Assembler& as) {
@@ -187,7 +201,7 @@ void dispatch_statement(Assembler& as) {
     if (!as.cond.assembling) {
         if (!st.opcode_field[0]) return;
         st.fault_column = st.opcode_column;
-        const OpcodeEntry* row = find_operation(as, st.opcode_field);
+        const OpcodeEntry* row = find_statement_operation(as);
         if (row && st.operand_column) st.fault_column = st.operand_column;
         if (!row)
             report_error(as, msg::unrecognized_mnemonic);
@@ -207,7 +221,7 @@ void dispatch_statement(Assembler& as) {
     if (!st.opcode_field[0]) return;
 
     st.fault_column = st.opcode_column;
-    const OpcodeEntry* row = find_operation(as, st.opcode_field);
+    const OpcodeEntry* row = find_statement_operation(as);
     if (row && st.operand_column) st.fault_column = st.operand_column;
     if (!row) {
         report_error(as, msg::unrecognized_mnemonic);
