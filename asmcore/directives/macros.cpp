@@ -248,8 +248,9 @@ void directive_macro(Assembler& as) {
     // In both cases the body is read and dropped.
     if (!sym || (sym->flags & SYM_RESERVED)) return;
     sym->flags = SYM_MACRO;
-    for (const std::string& line : sym->macro_body) m.stored_text -= line.size();
-    sym->macro_body.clear();
+    std::vector<std::string>& body = edit_macro_body(as, *sym);
+    for (const std::string& line : body) m.stored_text -= line.size();
+    body.clear();
     m.capture_target = sym;
     try {
         as.run.macro_definitions[sym] = m.definition_opened;
@@ -274,7 +275,7 @@ void capture_line(Assembler& as) {
     m.stored_text += as.input.source_length;
     if (m.stored_text > m.text_limit) fatal_error(as, msg::macro_text_full);
     try {
-        m.capture_target->macro_body.emplace_back(as.input.source_line, as.input.source_length);
+        edit_macro_body(as, *m.capture_target).emplace_back(as.input.source_line, as.input.source_length);
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);
     }
@@ -311,19 +312,20 @@ void expand_macro(Assembler& as) {
     ExpansionLevel& level = stack.macro_levels[depth];
     if (as.symbols.narg_symbol) as.symbols.narg_symbol->value = n;
     level.saved_narg = n;
-    if (macro->macro_body.empty()) {
+    const std::vector<std::string>& body_lines = macro_body(as, *macro);
+    if (body_lines.empty()) {
         report_warning(as, msg::macro_no_body);
         return;
     }
 
     MacroState& m = as.macros;
-    m.expanded_lines += static_cast<int64_t>(macro->macro_body.size());
+    m.expanded_lines += static_cast<int64_t>(body_lines.size());
     if (m.expanded_lines > m.expansion_limit) fatal_error(as, msg::macro_expansion_limit);
     level.clear();
     UniqueLabels labels;
     LineBuilder line;
     try {
-        for (const std::string& body : macro->macro_body) {
+        for (const std::string& body : body_lines) {
             substitute(as, body, args, labels, line);
             level.push_line(line.line());
         }

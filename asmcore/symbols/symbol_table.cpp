@@ -241,6 +241,25 @@ void append_reference(Assembler& as, SymbolEntry& entry, int32_t line) {
     entry.last_reference_line = line;
 }
 
+const std::vector<std::string>& macro_body(const Assembler& as, const SymbolEntry& entry) {
+    static const std::vector<std::string> none;
+    return entry.macro_body == NO_MACRO_BODY ? none : as.symbols.macro_bodies[entry.macro_body];
+}
+
+std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry) {
+    std::deque<std::vector<std::string>>& bodies = as.symbols.macro_bodies;
+    if (entry.macro_body == NO_MACRO_BODY) {
+        if (bodies.size() >= NO_MACRO_BODY) fatal_error(as, msg::symbol_table_full);
+        try {
+            bodies.emplace_back();
+        } catch (const std::bad_alloc&) {
+            fatal_error(as, msg::symbol_table_full);
+        }
+        entry.macro_body = static_cast<uint32_t>(bodies.size() - 1);
+    }
+    return bodies[entry.macro_body];
+}
+
 ReferenceLines references_of(const Assembler& as, const SymbolEntry& entry) {
     return ReferenceLines(as.symbols.reference_links, entry);
 }

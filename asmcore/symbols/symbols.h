@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "asmcore/driver/lexical.h"
@@ -61,20 +62,25 @@ struct ReferenceLink {
 };
 constexpr uint32_t NO_REFERENCE = UINT32_MAX;
 
-struct SymbolEntry {
+constexpr uint32_t NO_MACRO_BODY = UINT32_MAX;
+
+// One entry of the table: the fields every lookup and reference reads fill one cache line,
+// and the entry owns nothing, so the table is let go without visiting its entries.
+struct alignas(64) SymbolEntry {
     char name[SYMBOL_LENGTH + 1] = {};  // as written, cut to 16 characters
     uint8_t name_length = 0;
+    uint16_t object_index = 0;  // number in the relocatable object file
     int32_t value = 0;
     uint32_t flags = 0;
-    int32_t def_line = 0;       // line of the (last pass-2) definition; 0 while only referenced
-    uint16_t object_index = 0;  // number in the relocatable object file
-    std::vector<std::string> macro_body;  // body lines of a macro name
+    int32_t def_line = 0;                 // line of the (last pass-2) definition; 0 while only referenced
     SymbolEntry* block = nullptr;         // COMM/UNCOMM block the symbol was defined in
     // Referring lines, ascending, no repeats: a list in SymbolState::reference_links.
     uint32_t first_reference = NO_REFERENCE;
     uint32_t last_reference = NO_REFERENCE;
     int32_t last_reference_line = 0;
+    uint32_t macro_body = NO_MACRO_BODY;  // body lines of a macro name, in SymbolState::macro_bodies
 };
+static_assert(sizeof(SymbolEntry) == 64 && std::is_trivially_destructible_v<SymbolEntry>);
 
 // The referring lines of one symbol, in order, as a range of line numbers.
 class ReferenceLines {
@@ -139,6 +145,7 @@ constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
 struct SymbolState {
     std::deque<SymbolEntry> entries;
     std::deque<ReferenceLink> reference_links;  // the lists of referring lines of all entries
+    std::deque<std::vector<std::string>> macro_bodies;  // the body lines of the macro names
     std::vector<SymbolSlot> index;
     std::array<SymbolEntry*, 1u << RECENT_BITS> recent{};  // by hash, tried before the index
     std::vector<SymbolEntry*> ordered;
@@ -176,6 +183,10 @@ inline void clear_references(SymbolEntry& entry) {
     entry.first_reference = entry.last_reference = NO_REFERENCE;
     entry.last_reference_line = 0;
 }
+// The body lines of a macro name: empty for a name that has none; the editable form gives the
+// name a body of its own first.
+const std::vector<std::string>& macro_body(const Assembler& as, const SymbolEntry& entry);
+std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry);
 // The entry's referring lines, ascending.
 ReferenceLines references_of(const Assembler& as, const SymbolEntry& entry);
 // At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names
