@@ -136,7 +136,7 @@ struct SymbolSlot {
 // the same order wherever it takes the same path through the source, so it tries the entry at
 // its position first and takes it when the name matches; only a mismatch hashes and probes.
 struct LookupTrail {
-    std::vector<SymbolEntry*> found;
+    std::deque<SymbolEntry*> found;  // a deque: it grows without copying what it holds
     std::size_t next = 0;  // pass 2: position of the next lookup
 };
 
