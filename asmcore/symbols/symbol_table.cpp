@@ -62,8 +62,8 @@ SymbolSlot& probe(SymbolState& st, const NameKey& name, uint32_t hash) {
     std::size_t mask = st.index.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         SymbolSlot& slot = st.index[i];
-        if (!slot.entry) return slot;
-        if (slot.hash == hash && same_name(*slot.entry, name)) return slot;
+        if (!slot.number) return slot;
+        if (slot.hash == hash && same_name(st.entries[slot.number - 1], name)) return slot;
     }
 }
 
@@ -73,9 +73,9 @@ void grow_index(SymbolState& st) {
     st.index.assign(old.empty() ? INITIAL_INDEX_SLOTS : old.size() * 2, SymbolSlot{});
     std::size_t mask = st.index.size() - 1;
     for (const SymbolSlot& s : old) {
-        if (!s.entry) continue;
+        if (!s.number) continue;
         std::size_t i = s.hash & mask;
-        while (st.index[i].entry) i = (i + 1) & mask;
+        while (st.index[i].number) i = (i + 1) & mask;
         st.index[i] = s;
     }
 }
@@ -90,7 +90,8 @@ SymbolEntry* lookup(SymbolState& st, const NameKey& name, uint32_t hash) {
     SymbolEntry*& recent = recent_slot(st, hash);
     if (recent && same_name(*recent, name)) return recent;
     if (st.index.empty()) return nullptr;
-    SymbolEntry* e = probe(st, name, hash).entry;
+    const SymbolSlot& slot = probe(st, name, hash);
+    SymbolEntry* e = slot.number ? &st.entries[slot.number - 1] : nullptr;
     if (e) recent = e;
     return e;
 }
@@ -116,6 +117,7 @@ void record(const Assembler& as, LookupTrail& trail, SymbolEntry& e) {
 SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey& key, uint32_t hash, int32_t value,
                           uint32_t flags, int32_t line) {
     SymbolState& st = as.symbols;
+    if (st.entries.size() >= UINT32_MAX) fatal_error(as, msg::symbol_table_full);
     try {
         if ((st.entries.size() + 1) * 2 > st.index.size()) grow_index(st);
         SymbolEntry& e = st.entries.emplace_back();
@@ -127,7 +129,7 @@ SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey&
         // A symbol created by a reference (or at start-up) starts with that line as its first
         // reference; in pass 2 the same reference then finds it already recorded.
         if (line == 0) append_reference(as, e, as.input.line_number);
-        probe(st, key, hash) = SymbolSlot{hash, &e};
+        probe(st, key, hash) = SymbolSlot{hash, static_cast<uint32_t>(st.entries.size())};
         recent_slot(st, hash) = &e;
         return e;
     } catch (const std::bad_alloc&) {

@@ -121,10 +121,10 @@ private:
     uint32_t first_;
 };
 
-// One slot of the name index: the name's hash and its entry (null marks an empty slot).
+// One slot of the name index: the name's hash and the number of its entry.
 struct SymbolSlot {
     uint32_t hash = 0;
-    SymbolEntry* entry = nullptr;
+    uint32_t number = 0;  // 1 + the entry's position in SymbolState::entries; 0 marks an empty slot
 };
 
 // Owned by symbol_table.cpp. Entries never move and are never removed. Lookups go through an
