@@ -187,15 +187,17 @@ struct OperationIndex {
 // Operation words of up to 8 characters met before, as written, each with the table row it
 // named and the setting of the secondary table it was found under. A program uses few
 // mnemonics, so most statements find theirs here without lowering the word and probing the
-// tables. Only rows of the instruction and directive tables are kept.
+// tables. Only rows of the instruction and directive tables are kept. A word has two slots to
+// go to, so two frequent words of one hash cannot keep pushing each other out.
 struct RecentOperations {
-    static constexpr std::size_t SLOTS = 256;  // a power of two
+    static constexpr std::size_t SETS = 128;  // a power of two
     struct Slot {
         uint64_t word = 0;  // the bytes as written, first byte highest; 0 for an empty slot
         const OpcodeEntry* row = nullptr;
         bool secondary_table_enabled = false;
     };
-    std::array<Slot, SLOTS> slots{};
+    // Each set: the word met last first, the one met before it second.
+    std::array<std::array<Slot, 2>, SETS> sets{};
 };
 
 // Run-wide values of the driver.

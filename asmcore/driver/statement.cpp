@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "asmcore/driver/assembler.h"
 
@@ -61,8 +62,8 @@ uint64_t word_as_written(const char* word) {
     return word[n] ? 0 : key;
 }
 
-RecentOperations::Slot& recent_slot(RunState& run, uint64_t word) {
-    return run.recent_operations.slots[slot_of(word) & (RecentOperations::SLOTS - 1)];
+std::array<RecentOperations::Slot, 2>& recent_set(RunState& run, uint64_t word) {
+    return run.recent_operations.sets[slot_of(word) & (RecentOperations::SETS - 1)];
 }
 
 const OpcodeEntry* macro_named(Assembler& as, const char* word) {
@@ -128,12 +129,23 @@ const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_w
     RunState& run = as.run;
     const bool secondary = as.opt.secondary_table_enabled;
     if (as.opt.opt_macro_first) as_written = 0;
+    auto found_in = [&](const RecentOperations::Slot& slot) {
+        return slot.word == as_written && slot.secondary_table_enabled == secondary;
+    };
     if (as_written) {
-        const RecentOperations::Slot& slot = recent_slot(run, as_written);
-        if (slot.word == as_written && slot.secondary_table_enabled == secondary) return slot.row;
+        std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
+        if (found_in(set[0])) return set[0].row;
+        if (found_in(set[1])) {
+            std::swap(set[0], set[1]);
+            return set[0].row;
+        }
     }
     const OpcodeEntry* row = look_up_operation(as, word);
-    if (as_written && row && row != &macro_row) recent_slot(run, as_written) = {as_written, row, secondary};
+    if (as_written && row && row != &macro_row) {
+        std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
+        set[1] = set[0];
+        set[0] = {as_written, row, secondary};
+    }
     return row;
 }
 
