@@ -141,7 +141,7 @@ void print_cross_reference(Assembler& as) {
         out.write(" *", 2);
         write_line_number(out, sym->def_line);
         int on_line = 0;
-        for (int32_t reference : sym->references) {
+        for (int32_t reference : references_of(as, *sym)) {
             if (on_line == REFERENCES_PER_LINE) {
                 listing_newline(as);
                 as.listing.listing_stream->write(REFERENCE_INDENT);
