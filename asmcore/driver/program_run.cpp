@@ -91,7 +91,7 @@ void apply_definitions(Assembler& as) {
         if (split_fields(as)) dispatch_statement(as);
         // Defined on the command line (line 0), referenced nowhere yet.
         if (as.run.pass == 1)
-            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) clear_references(*sym);
+            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) drop_latest_references(as, *sym);
     }
     as.input.source_line[0] = '\0';
     as.input.source_length = 0;

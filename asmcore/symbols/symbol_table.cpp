@@ -121,6 +121,7 @@ SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey&
     try {
         if ((st.entries.size() + 1) * 2 > st.index.size()) grow_index(st);
         SymbolEntry& e = st.entries.emplace_back();
+        e.number = static_cast<uint32_t>(st.entries.size() - 1);
         std::memcpy(e.name, name.text, name.length);
         e.name_length = static_cast<uint8_t>(name.length);
         e.value = value;
@@ -222,25 +223,56 @@ void add_reference(Assembler& as, SymbolEntry& entry) {
     if (as.run.pass != 2) return;
     int32_t line = as.input.line_number;
     if (entry.def_line == line) return;
-    if (entry.last_reference != NO_REFERENCE && entry.last_reference_line == line) return;
+    if (entry.reference_count != 0 && entry.last_reference_line == line) return;
     append_reference(as, entry, line);
 }
 
 void append_reference(Assembler& as, SymbolEntry& entry, int32_t line) {
-    std::deque<ReferenceLink>& links = as.symbols.reference_links;
-    if (links.size() >= NO_REFERENCE) fatal_error(as, msg::symbol_table_full);
-    const auto at = static_cast<uint32_t>(links.size());
+    std::deque<ReferenceRecord>& log = as.symbols.reference_log;
+    if (log.size() >= UINT32_MAX) fatal_error(as, msg::symbol_table_full);
     try {
-        links.push_back(ReferenceLink{line, NO_REFERENCE});
+        log.push_back(ReferenceRecord{entry.number, line});
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
     }
-    if (entry.last_reference == NO_REFERENCE)
-        entry.first_reference = at;
-    else
-        links[entry.last_reference].next = at;
-    entry.last_reference = at;
+    ++entry.reference_count;
     entry.last_reference_line = line;
+}
+
+void drop_latest_references(Assembler& as, SymbolEntry& entry) {
+    std::deque<ReferenceRecord>& log = as.symbols.reference_log;
+    while (entry.reference_count != 0 && !log.empty() && log.back().symbol == entry.number) {
+        log.pop_back();
+        --entry.reference_count;
+    }
+    entry.last_reference_line = 0;
+}
+
+// Groups the log by entry with a counting sort, which keeps each entry's lines in the order
+// they were met (ascending): a walk over one entry's references then reads adjacent lines.
+std::span<const int32_t> references_of(Assembler& as, const SymbolEntry& entry) {
+    SymbolState& st = as.symbols;
+    if (st.grouped_log_size != st.reference_log.size() || st.grouped_entries != st.entries.size() ||
+        st.group_starts.empty()) {
+        try {
+            st.group_starts.assign(st.entries.size() + 1, 0);
+            uint32_t total = 0;
+            for (std::size_t n = 0; n < st.entries.size(); ++n) {
+                st.group_starts[n] = total;
+                total += st.entries[n].reference_count;
+            }
+            st.group_starts[st.entries.size()] = total;
+            st.grouped_lines.assign(total, 0);
+            std::vector<uint32_t> next(st.group_starts.begin(), st.group_starts.end() - 1);
+            for (const ReferenceRecord& r : st.reference_log) st.grouped_lines[next[r.symbol]++] = r.line;
+        } catch (const std::bad_alloc&) {
+            fatal_error(as, msg::symbol_table_full);
+        }
+        st.grouped_log_size = st.reference_log.size();
+        st.grouped_entries = st.entries.size();
+    }
+    const uint32_t begin = st.group_starts[entry.number], end = st.group_starts[entry.number + 1];
+    return std::span<const int32_t>(st.grouped_lines.data() + begin, end - begin);
 }
 
 const std::vector<std::string>& macro_body(const Assembler& as, const SymbolEntry& entry) {
@@ -262,9 +294,6 @@ std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry) {
     return bodies[entry.macro_body];
 }
 
-ReferenceLines references_of(const Assembler& as, const SymbolEntry& entry) {
-    return ReferenceLines(as.symbols.reference_links, entry);
-}
 
 void restart_lookup_trails(Assembler& as) {
     for (LookupTrail* trail : {&as.symbols.definitions, &as.symbols.references}) {

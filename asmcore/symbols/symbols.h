@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <deque>
-#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,13 +54,13 @@ constexpr uint32_t REGISTER_BITS = SYM_REG_X | SYM_REG_Y | SYM_REG_U | SYM_REG_S
 // Flags of the register names entered by the back-ends, without the register bit.
 constexpr uint32_t RESERVED_DEFINED = SYM_RESERVED | SYM_DEFINED_PASS2 | SYM_DEFINED;  // 0x8C0
 
-// One line in a symbol's list of referring lines: the lists of all symbols share one store,
-// so a symbol takes no allocation of its own for them.
-struct ReferenceLink {
+// One referring line of one symbol. The references of all symbols are kept in the order they
+// are met, so a symbol takes no allocation of its own for them; they are grouped by symbol
+// when they are read.
+struct ReferenceRecord {
+    uint32_t symbol = 0;  // the entry's number
     int32_t line = 0;
-    uint32_t next = 0;  // index of the next line in the store, NO_REFERENCE after the last
 };
-constexpr uint32_t NO_REFERENCE = UINT32_MAX;
 
 constexpr uint32_t NO_MACRO_BODY = UINT32_MAX;
 
@@ -74,52 +74,13 @@ struct alignas(64) SymbolEntry {
     uint32_t flags = 0;
     int32_t def_line = 0;                 // line of the (last pass-2) definition; 0 while only referenced
     SymbolEntry* block = nullptr;         // COMM/UNCOMM block the symbol was defined in
-    // Referring lines, ascending, no repeats: a list in SymbolState::reference_links.
-    uint32_t first_reference = NO_REFERENCE;
-    uint32_t last_reference = NO_REFERENCE;
+    uint32_t number = 0;  // position in SymbolState::entries
+    // Referring lines, ascending, no repeats: records in SymbolState::reference_log.
+    uint32_t reference_count = 0;
     int32_t last_reference_line = 0;
     uint32_t macro_body = NO_MACRO_BODY;  // body lines of a macro name, in SymbolState::macro_bodies
 };
 static_assert(sizeof(SymbolEntry) == 64 && std::is_trivially_destructible_v<SymbolEntry>);
-
-// The referring lines of one symbol, in order, as a range of line numbers.
-class ReferenceLines {
-public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = int32_t;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const int32_t*;
-        using reference = const int32_t&;
-        iterator() = default;
-        iterator(const std::deque<ReferenceLink>* links, uint32_t at) : links_(links), at_(at) {}
-        const int32_t& operator*() const { return (*links_)[at_].line; }
-        iterator& operator++() {
-            at_ = (*links_)[at_].next;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const iterator& other) const { return at_ == other.at_; }
-
-    private:
-        const std::deque<ReferenceLink>* links_ = nullptr;
-        uint32_t at_ = NO_REFERENCE;
-    };
-    ReferenceLines(const std::deque<ReferenceLink>& links, const SymbolEntry& entry)
-        : links_(&links), first_(entry.first_reference) {}
-    iterator begin() const { return iterator(links_, first_); }
-    iterator end() const { return iterator(links_, NO_REFERENCE); }
-    bool empty() const { return first_ == NO_REFERENCE; }
-
-private:
-    const std::deque<ReferenceLink>* links_;
-    uint32_t first_;
-};
 
 // One slot of the name index: the name's hash and the number of its entry.
 struct SymbolSlot {
@@ -144,7 +105,12 @@ constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
 
 struct SymbolState {
     std::deque<SymbolEntry> entries;
-    std::deque<ReferenceLink> reference_links;  // the lists of referring lines of all entries
+    std::deque<ReferenceRecord> reference_log;  // the references of all entries, as met
+    // The references grouped by entry (lines of entry n at group_starts[n]..group_starts[n + 1]),
+    // made from the log when they are read and valid while the log and the table keep their size.
+    std::vector<int32_t> grouped_lines;
+    std::vector<uint32_t> group_starts;
+    std::size_t grouped_log_size = 0, grouped_entries = 0;
     std::deque<std::vector<std::string>> macro_bodies;  // the body lines of the macro names
     std::vector<SymbolSlot> index;
     std::array<SymbolEntry*, 1u << RECENT_BITS> recent{};  // by hash, tried before the index
@@ -178,17 +144,15 @@ SymbolEntry* reference_symbol(Assembler& as, const ScannedName& name);
 void add_reference(Assembler& as, SymbolEntry& entry);
 // Appends a line to the entry's referring lines.
 void append_reference(Assembler& as, SymbolEntry& entry, int32_t line);
-// Forgets the entry's referring lines (their links stay in the store, unused).
-inline void clear_references(SymbolEntry& entry) {
-    entry.first_reference = entry.last_reference = NO_REFERENCE;
-    entry.last_reference_line = 0;
-}
+// Forgets the entry's referring lines; they must be the latest references recorded (those of
+// a definition just made).
+void drop_latest_references(Assembler& as, SymbolEntry& entry);
 // The body lines of a macro name: empty for a name that has none; the editable form gives the
 // name a body of its own first.
 const std::vector<std::string>& macro_body(const Assembler& as, const SymbolEntry& entry);
 std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry);
-// The entry's referring lines, ascending.
-ReferenceLines references_of(const Assembler& as, const SymbolEntry& entry);
+// The entry's referring lines, ascending. Valid until the next reference is recorded.
+std::span<const int32_t> references_of(Assembler& as, const SymbolEntry& entry);
 // At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names
 // entered before it are not part of them), pass 2 follows them from their head.
 void restart_lookup_trails(Assembler& as);

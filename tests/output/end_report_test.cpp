@@ -106,7 +106,7 @@ TEST(EndReport, CrossReferenceKindsAndContinuationLines) {
     SymbolEntry& many = f.symbol("MANY", 0x1234, DEFINED | 1, 4);
     for (int line = 10; line < 33; ++line) append_reference(f.t.as(), many, line);
     SymbolEntry& undefined = f.symbol("NOWHERE", 0, 0);
-    clear_references(undefined);  // entered by its definition with line 0 as a reference
+    drop_latest_references(f.t.as(), undefined);  // entered by its definition with line 0 as a reference
     for (int line : {5, 9}) append_reference(f.t.as(), undefined, line);
     f.symbol("BLOCK", 8, DEFINED | SYM_COMM_BLOCK | SYM_EXTERNAL, 6);
     f.symbol("EXT", 0, DEFINED | SYM_EXTERNAL, 7);
