@@ -21,105 +21,120 @@ constexpr std::size_t OPERATION_COLUMN = 17;
 constexpr std::size_t OPERAND_COLUMN = 28;
 constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand column
 
-// One listing line under construction. Every write is bounded by the capacity, which is
-// above any width the listing can be set to, so a line is never written past its buffer
-// whatever the source text; the cut at the listing width comes when the line is written.
-// The buffer from the written length to `filled_` holds spaces: it starts with the width of
-// a usual line filled, so padding mostly only moves the length.
+// One listing line under construction, in the run's line buffer. Every write is bounded by the
+// capacity, which is above any width the listing can be set to, so a line is never written past
+// its buffer whatever the source text; the cut at the listing width comes when the line is
+// written. The buffer past the length holds spaces, so padding only moves the length; writing
+// the line blanks what it used.
 class ListingLine {
 public:
-    static constexpr std::size_t CAPACITY = 1024;
-    static constexpr std::size_t PREFILLED = 256;
+    static constexpr std::size_t CAPACITY = LISTING_LINE_CAPACITY;
 
-    ListingLine() { std::memset(text_, ' ', PREFILLED); }
-    void clear() { length_ = filled_ = 0; }
+    explicit ListingLine(ListingState& listing) : text_(listing.line_text.data()) {}
+    ListingLine(const ListingLine&) = delete;
+    ListingLine& operator=(const ListingLine&) = delete;
+    ~ListingLine() {
+        if (length_ != 0) blank();  // a line left unwritten
+    }
+
     std::size_t length() const { return length_; }
     void put(char c) {
         if (length_ < CAPACITY) text_[length_++] = c;
-        filled_ = std::max(filled_, length_);
     }
     void append(const char* s, std::size_t n) {
+        // In two branches, so that a short text of known length is copied without a call.
+        if (n <= CAPACITY - length_) {
+            std::memcpy(text_ + length_, s, n);
+            length_ += n;
+        } else {
+            std::memcpy(text_ + length_, s, CAPACITY - length_);
+            length_ = CAPACITY;
+        }
+    }
+    // The characters of s up to its NUL, at most n of them: copied in the one pass that finds
+    // the NUL. Returns how many were taken.
+    std::size_t append_text(const char* s, std::size_t n) {
         n = std::min(n, CAPACITY - length_);
-        std::memcpy(text_ + length_, s, n);
-        length_ += n;
-        filled_ = std::max(filled_, length_);
+        std::size_t taken = 0;
+        while (taken < n && s[taken] != '\0') {
+            text_[length_ + taken] = s[taken];
+            ++taken;
+        }
+        length_ += taken;
+        return taken;
     }
     void spaces(std::size_t n) { pad_to(length_ + n); }
-    void pad_to(std::size_t column) {
-        column = std::min(column, CAPACITY);
-        if (column <= length_) return;
-        if (column > filled_) {
-            std::memset(text_ + filled_, ' ', column - filled_);
-            filled_ = column;
-        }
-        length_ = column;
-    }
-    void place(std::size_t column, const char* s, std::size_t n) {
+    void pad_to(std::size_t column) { length_ = std::max(length_, std::min(column, CAPACITY)); }
+    std::size_t place_text(std::size_t column, const char* s, std::size_t n = CAPACITY) {
         pad_to(column);
-        append(s, n);
+        return append_text(s, n);
     }
-    // The number formatters write in place, into the slack past the capacity at worst.
+    // The number formatters write in place, into the slack past the capacity at worst; what
+    // went past the capacity is put back to spaces.
     void hex(uint32_t v, int min_digits) { advance(format_hex(text_ + length_, v, min_digits)); }
     void decimal(int32_t v, int min_digits) {
         advance(format_decimal(text_ + length_, v, std::min(min_digits, MAX_DECIMAL_DIGITS)));
     }
     // A space and two hexadecimal digits.
     void byte(uint8_t b) {
-        text_[length_] = ' ';
         put_hex_byte(text_ + length_ + 1, b);
         advance(3);
     }
-    // Writes the line cut at the listing width, then ends it.
-    void write_line(Assembler& as) const {
+    // Writes the line cut at the listing width, with its line end, and starts the next one
+    // empty.
+    void write_line(Assembler& as) {
         int32_t width = as.listing.listing_width;
         std::size_t cut = width < 0 ? 0 : std::min(length_, static_cast<std::size_t>(width));
-        as.listing.listing_stream->write(text_, cut);
-        listing_newline(as);
+        text_[cut] = '\n';
+        as.listing.listing_stream->write(text_, cut + 1);
+        text_[cut] = ' ';
+        blank();
+        count_line_end(as);
     }
 
 private:
     static constexpr int MAX_DECIMAL_DIGITS = 12;
-    static constexpr std::size_t SLACK = 24;  // the longest number written in place: sign and 12 digits
-    // Takes n characters written at the length; what went past the capacity is dropped.
+    static_assert(LISTING_LINE_SLACK > MAX_DECIMAL_DIGITS + 1, "the longest number written in place: sign and 12 digits");
     void advance(std::size_t n) {
-        length_ = std::min(length_ + n, CAPACITY);
-        filled_ = std::max(filled_, length_);
+        length_ += n;
+        if (length_ > CAPACITY) {
+            std::memset(text_ + CAPACITY, ' ', length_ - CAPACITY);
+            length_ = CAPACITY;
+        }
+    }
+    void blank() {
+        std::memset(text_, ' ', length_);
+        length_ = 0;
     }
 
-    char text_[CAPACITY + SLACK];
+    char* text_;
     std::size_t length_ = 0;
-    std::size_t filled_ = PREFILLED;
 };
 
-// The statement's source text rebuilt in columns from its fields, from position p on.
+// The statement's source text rebuilt in columns from its fields, from position p on. Each
+// field is copied in the pass that finds its end.
 void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
     const StatementState& st = as.stmt;
-    std::size_t label_length = strnlen(st.label_field, SYMBOL_LENGTH);
-    std::size_t operation_length = std::strlen(st.opcode_field);
-    const char* text = st.operand_text;
-    std::size_t text_length = std::strlen(text);
-
-    line.place(p, st.label_field, label_length);
-    line.place(p + OPERATION_COLUMN, st.opcode_field, operation_length);
+    line.place_text(p, st.label_field, SYMBOL_LENGTH);
+    const std::size_t operation_length = line.place_text(p + OPERATION_COLUMN, st.opcode_field);
     const std::size_t operand_column = std::max(p + OPERAND_COLUMN, p + OPERATION_COLUMN + operation_length + 1);
 
-    // How far the handler read into the operand field, kept within the field.
+    // How far the handler read into the operand field; the copy stops at the end of the field.
+    const char* text = st.operand_text;
     auto cursor_at = reinterpret_cast<std::uintptr_t>(st.operand_cursor);
     auto text_at = reinterpret_cast<std::uintptr_t>(text);
-    std::size_t read = 0;
-    if (cursor_at > text_at) read = std::min(static_cast<std::size_t>(cursor_at - text_at), text_length);
+    const std::size_t read = cursor_at > text_at ? static_cast<std::size_t>(cursor_at - text_at) : 0;
 
     if (as.macros.defining_macro || !as.cond.assembling) {
-        line.place(operand_column, text, text_length);
+        line.place_text(operand_column, text);
     } else if (read == 0) {
         // Nothing was read as operand: the whole field is comment.
-        if (text_length > 0) line.place(operand_column + COMMENT_OFFSET, text, text_length);
+        line.place_text(operand_column + COMMENT_OFFSET, text);
     } else {
-        line.place(operand_column, text, read);
-        const char* rest = skip_blanks(text + read);
-        std::size_t rest_length = text_length - static_cast<std::size_t>(rest - text);
-        if (rest_length > 0)
-            line.place(std::max(operand_column + COMMENT_OFFSET, operand_column + read + 1), rest, rest_length);
+        const std::size_t operand_length = line.place_text(operand_column, text, read);
+        const char* rest = skip_blanks(text + operand_length);
+        if (*rest != '\0')
+            line.place_text(std::max(operand_column + COMMENT_OFFSET, operand_column + operand_length + 1), rest);
     }
     line.pad_to(operand_column + COMMENT_OFFSET);
 }
@@ -128,6 +143,10 @@ void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
 
 void listing_newline(Assembler& as) {
     as.listing.listing_stream->put('\n');
+    count_line_end(as);
+}
+
+void count_line_end(Assembler& as) {
     check_page(as);
     ++as.listing.page_line;
 }
@@ -191,7 +210,7 @@ void list_statement(Assembler& as) {
     if (as.input.stack.expanding_macro && !as.opt.opt_macro_expansion && !st.force_listing) return;
     check_page(as);
 
-    ListingLine line;
+    ListingLine line(as.listing);
     line.decimal(as.input.line_number, 5);
     line.put(' ');
 
@@ -245,7 +264,6 @@ void list_statement(Assembler& as) {
         for (int i = LISTED_CODE_BYTES; i < code_count; ++i) {
             if (i == LISTED_CODE_BYTES || i % CONTINUATION_BYTES == 0) {
                 line.write_line(as);
-                line.clear();
                 line.spaces(CONTINUATION_INDENT);
             }
             line.byte(emit.line_code[i]);

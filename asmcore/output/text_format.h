@@ -39,30 +39,50 @@ inline constexpr std::array<char, 200> DECIMAL_PAIRS = [] {
     return t;
 }();
 
+// 10 to the power i, for i from 0 to 9.
+inline constexpr std::array<uint32_t, 10> POWERS_OF_TEN = [] {
+    std::array<uint32_t, 10> t{};
+    uint32_t p = 1;
+    for (uint32_t& power : t) {
+        power = p;
+        p *= 10;
+    }
+    return t;
+}();
+
+// The number of decimal digits of u (1 for 0). bit_width * 1233 / 4096 is the decimal logarithm
+// from the bit width, either exact or one too high; the table tells which.
+inline int decimal_digit_count(uint32_t u) {
+    int estimate = (static_cast<int>(std::bit_width(u)) * 1233) >> 12;
+    return std::max(estimate + 1 - static_cast<int>(u < POWERS_OF_TEN[static_cast<std::size_t>(estimate)]), 1);
+}
+
 // v in decimal, at least min_digits wide (zero-padded after the sign, as "%0Nd" does).
-// Returns the number of characters written; out needs room for 11 plus the padding.
+// Returns the number of characters written; out needs room for 11 plus the padding. The digits
+// are written in place from the last one back, two at a time.
 inline std::size_t format_decimal(char* out, int32_t v, int min_digits) {
-    char digits[10];
-    int n = 10;  // the digits fill digits[n..9]
     uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    char* start = out;
+    if (v < 0) {
+        *start++ = '-';
+        --min_digits;
+    }
+    const int digits = decimal_digit_count(u);
+    const int padding = std::max(min_digits - digits, 0);
+    if (padding > 0) std::memset(start, '0', static_cast<std::size_t>(padding));
+    char* end = start + padding + digits;
+    char* p = end;
     while (u >= 100) {
         const char* pair = &DECIMAL_PAIRS[2 * (u % 100)];
         u /= 100;
-        digits[--n] = pair[1];
-        digits[--n] = pair[0];
+        *--p = pair[1];
+        *--p = pair[0];
     }
     if (u >= 10) {
-        digits[--n] = DECIMAL_PAIRS[2 * u + 1];
-        digits[--n] = DECIMAL_PAIRS[2 * u];
+        *--p = DECIMAL_PAIRS[2 * u + 1];
+        *--p = DECIMAL_PAIRS[2 * u];
     } else {
-        digits[--n] = static_cast<char>('0' + u);
+        *--p = static_cast<char>('0' + u);
     }
-    std::size_t len = 0;
-    if (v < 0) {
-        out[len++] = '-';
-        --min_digits;
-    }
-    for (int pad = min_digits - (10 - n); pad > 0; --pad) out[len++] = '0';
-    std::memcpy(out + len, digits + n, static_cast<std::size_t>(10 - n));
-    return len + static_cast<std::size_t>(10 - n);
+    return static_cast<std::size_t>(end - out);
 }
