@@ -111,5 +111,6 @@ void write_depfile(Assembler& as);
 
 // End report: totals, unresolved names, the tables on request; closes the listing.
 void print_end_report(Assembler& as);
-void print_symbol_list(Assembler& as, int mode);  // 0 symbol table, 1 unresolved names
+// 0 symbol table, 1 unresolved names; the list ends with a line end after its last row.
+void print_symbol_list(Assembler& as, int mode);
 void print_cross_reference(Assembler& as);
