@@ -21,30 +21,34 @@ constexpr std::size_t OPERATION_COLUMN = 17;
 constexpr std::size_t OPERAND_COLUMN = 28;
 constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand column
 
-// The statement's source text rebuilt in columns from its fields, from position p on. Each
-// field is copied in the pass that finds its end.
+// The statement's source text rebuilt in columns from its fields, from position p on. The
+// label and the operation are short: each is copied in the pass that finds its end. The operand
+// field is measured once and copied in its parts by length.
 void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
     const StatementState& st = as.stmt;
     line.place_text(p, st.label_field, SYMBOL_LENGTH);
     const std::size_t operation_length = line.place_text(p + OPERATION_COLUMN, st.opcode_field);
     const std::size_t operand_column = std::max(p + OPERAND_COLUMN, p + OPERATION_COLUMN + operation_length + 1);
 
-    // How far the handler read into the operand field; the copy stops at the end of the field.
+    // How far the handler read into the operand field, kept within the field.
     const char* text = st.operand_text;
+    const std::size_t text_length = std::strlen(text);
     auto cursor_at = reinterpret_cast<std::uintptr_t>(st.operand_cursor);
     auto text_at = reinterpret_cast<std::uintptr_t>(text);
-    const std::size_t read = cursor_at > text_at ? static_cast<std::size_t>(cursor_at - text_at) : 0;
+    std::size_t read = 0;
+    if (cursor_at > text_at) read = std::min(static_cast<std::size_t>(cursor_at - text_at), text_length);
 
     if (as.macros.defining_macro || !as.cond.assembling) {
-        line.place_text(operand_column, text);
+        line.place(operand_column, text, text_length);
     } else if (read == 0) {
         // Nothing was read as operand: the whole field is comment.
-        line.place_text(operand_column + COMMENT_OFFSET, text);
+        line.place(operand_column + COMMENT_OFFSET, text, text_length);
     } else {
-        const std::size_t operand_length = line.place_text(operand_column, text, read);
-        const char* rest = skip_blanks(text + operand_length);
-        if (*rest != '\0')
-            line.place_text(std::max(operand_column + COMMENT_OFFSET, operand_column + operand_length + 1), rest);
+        line.place(operand_column, text, read);
+        const char* rest = skip_blanks(text + read);
+        std::size_t rest_length = text_length - static_cast<std::size_t>(rest - text);
+        if (rest_length > 0)
+            line.place(std::max(operand_column + COMMENT_OFFSET, operand_column + read + 1), rest, rest_length);
     }
     line.pad_to(operand_column + COMMENT_OFFSET);
 }

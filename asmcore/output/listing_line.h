@@ -52,6 +52,10 @@ public:
     }
     void spaces(std::size_t n) { pad_to(length_ + n); }
     void pad_to(std::size_t column) { length_ = std::max(length_, std::min(column, CAPACITY)); }
+    void place(std::size_t column, const char* s, std::size_t n) {
+        pad_to(column);
+        append(s, n);
+    }
     std::size_t place_text(std::size_t column, const char* s, std::size_t n = CAPACITY) {
         pad_to(column);
         return append_text(s, n);

@@ -19,13 +19,16 @@ inline char* put_hex_byte(char* out, uint8_t b) {
 }
 
 // v in uppercase hexadecimal, at least min_digits wide (zero-padded), all digits shown
-// (at most 8). Returns the number of characters written; out needs room for 8.
+// (at most 8). Returns the number of characters written; out needs room for 8. The digits
+// are written from the last one back, a byte at a time.
 inline std::size_t format_hex(char* out, uint32_t v, int min_digits) {
-    int digits = std::max((static_cast<int>(std::bit_width(v)) + 3) / 4, std::max(min_digits, 1));
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = HEX_DIGITS[v & 0x0F];
-        v >>= 4;
+    const int digits = std::max((static_cast<int>(std::bit_width(v)) + 3) / 4, std::max(min_digits, 1));
+    int i = digits;
+    for (; i >= 2; i -= 2) {
+        put_hex_byte(out + i - 2, static_cast<uint8_t>(v));
+        v >>= 8;
     }
+    if (i == 1) out[0] = HEX_DIGITS[v & 0x0F];
     return static_cast<std::size_t>(digits);
 }
 
