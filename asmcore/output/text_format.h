@@ -11,10 +11,19 @@
 
 inline constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
+// "00" to "FF": the two hexadecimal digits of every byte.
+inline constexpr std::array<char, 512> HEX_PAIRS = [] {
+    std::array<char, 512> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[2 * b] = HEX_DIGITS[b >> 4];
+        t[2 * b + 1] = HEX_DIGITS[b & 0x0F];
+    }
+    return t;
+}();
+
 // Two uppercase hexadecimal digits of b at out; returns the position after them.
 inline char* put_hex_byte(char* out, uint8_t b) {
-    out[0] = HEX_DIGITS[b >> 4];
-    out[1] = HEX_DIGITS[b & 0x0F];
+    std::memcpy(out, &HEX_PAIRS[2 * std::size_t{b}], 2);
     return out + 2;
 }
 
