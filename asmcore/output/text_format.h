@@ -85,14 +85,13 @@ inline std::size_t format_decimal(char* out, int32_t v, int min_digits) {
     char* end = start + padding + digits;
     char* p = end;
     while (u >= 100) {
-        const char* pair = &DECIMAL_PAIRS[2 * (u % 100)];
+        p -= 2;
+        std::memcpy(p, &DECIMAL_PAIRS[2 * (u % 100)], 2);
         u /= 100;
-        *--p = pair[1];
-        *--p = pair[0];
     }
     if (u >= 10) {
-        *--p = DECIMAL_PAIRS[2 * u + 1];
-        *--p = DECIMAL_PAIRS[2 * u];
+        p -= 2;
+        std::memcpy(p, &DECIMAL_PAIRS[2 * u], 2);
     } else {
         *--p = static_cast<char>('0' + u);
     }
