@@ -82,13 +82,12 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
     if (as.input.line_was_cut) report_warning(as, msg::line_too_long);
     st.label_field[0] = '\0';
     st.opcode_field[0] = '\0';
+    st.opcode_key = 0;
     const char* p = skip_blanks(as.input.source_line);
     st.opcode_column = 0;
     st.operand_column = static_cast<int>(p - as.input.source_line) + 1;
-    std::size_t n = std::strlen(p);
-    std::memcpy(st.operand_text, p, n + 1);
-    st.operand_cursor = st.operand_text;
-    return st.operand_text;
+    st.operand_text = st.operand_cursor = p;
+    return p;
 }
 
 // Cuts the operand field into arguments; returns the argument count and leaves operand_cursor
@@ -249,8 +248,9 @@ void directive_macro(Assembler& as) {
     // In both cases the body is read and dropped.
     if (!sym || (sym->flags & SYM_RESERVED)) return;
     sym->flags = SYM_MACRO;
-    for (const std::string& line : sym->macro_body) m.stored_text -= line.size();
-    sym->macro_body.clear();
+    std::vector<std::string>& body = edit_macro_body(as, *sym);
+    for (const std::string& line : body) m.stored_text -= line.size();
+    body.clear();
     m.capture_target = sym;
     try {
         as.run.macro_definitions[sym] = m.definition_opened;
@@ -275,7 +275,7 @@ void capture_line(Assembler& as) {
     m.stored_text += as.input.source_length;
     if (m.stored_text > m.text_limit) fatal_error(as, msg::macro_text_full);
     try {
-        m.capture_target->macro_body.emplace_back(as.input.source_line, as.input.source_length);
+        edit_macro_body(as, *m.capture_target).emplace_back(as.input.source_line, as.input.source_length);
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);
     }
@@ -312,19 +312,20 @@ void expand_macro(Assembler& as) {
     ExpansionLevel& level = stack.macro_levels[depth];
     if (as.symbols.narg_symbol) as.symbols.narg_symbol->value = n;
     level.saved_narg = n;
-    if (macro->macro_body.empty()) {
+    const std::vector<std::string>& body_lines = macro_body(as, *macro);
+    if (body_lines.empty()) {
         report_warning(as, msg::macro_no_body);
         return;
     }
 
     MacroState& m = as.macros;
-    m.expanded_lines += static_cast<int64_t>(macro->macro_body.size());
+    m.expanded_lines += static_cast<int64_t>(body_lines.size());
     if (m.expanded_lines > m.expansion_limit) fatal_error(as, msg::macro_expansion_limit);
     level.clear();
     UniqueLabels labels;
     LineBuilder line;
     try {
-        for (const std::string& body : macro->macro_body) {
+        for (const std::string& body : body_lines) {
             substitute(as, body, args, labels, line);
             level.push_line(line.line());
         }

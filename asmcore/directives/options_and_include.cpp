@@ -163,13 +163,9 @@ void begin_pass_options(Assembler& as) {
     o.secondary_table_this_pass = false;
     if (o.command_line_opt.empty()) return;
     // The keywords are read like the operand of an OPT line ahead of the source.
-    std::memcpy(as.stmt.operand_text, o.command_line_opt.c_str(),
-                std::min(o.command_line_opt.size() + 1, sizeof as.stmt.operand_text));
-    as.stmt.operand_text[sizeof as.stmt.operand_text - 1] = '\0';
-    as.stmt.operand_cursor = as.stmt.operand_text;
+    set_operand_text(as.stmt, o.command_line_opt);
     directive_opt(as);
-    as.stmt.operand_text[0] = '\0';
-    as.stmt.operand_cursor = as.stmt.operand_text;
+    set_operand_text(as.stmt, "");
 }
 
 // PAGE n: a length of 41 to 89 lines sets the page length; anything else starts a new page.

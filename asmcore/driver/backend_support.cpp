@@ -97,10 +97,17 @@ void check_forced_offset(Assembler& as, int64_t offset) {
 }
 
 bool names_accumulator(const StatementState& st) {
-    return (st.operand_word[0] == 'a' || st.operand_word[0] == 'b') && st.operand_word[1] == '\0';
+    const char letter = to_lower(st.operand_text[0]);
+    return (letter == 'a' || letter == 'b') && is_field_end(st.operand_text[1]);
 }
 
-const char* after_operand_word(const StatementState& st) { return skip_blanks(st.operand_word_end); }
+bool names_accumulator_b(const StatementState& st) { return names_accumulator(st) && to_lower(st.operand_text[0]) == 'b'; }
+
+const char* after_operand_word(const StatementState& st) {
+    const char* p = st.operand_text;
+    while (!is_field_end(*p)) ++p;
+    return skip_blanks(p);
+}
 
 void take_accumulator_word(StatementState& st) {
     const char letter = st.operand_text[0];  // as written
@@ -110,11 +117,9 @@ void take_accumulator_word(StatementState& st) {
         st.opcode_field[n + 1] = letter;
         st.opcode_field[n + 2] = '\0';
     }
-    const char* rest = after_operand_word(st);
+    const char* rest = skip_blanks(st.operand_text + 1);
     if (st.operand_column) st.operand_column += static_cast<int>(rest - st.operand_text);  // still its column
-    std::memmove(st.operand_text, rest, std::strlen(rest) + 1);
-    st.operand_word_end = st.operand_text;  // the rest starts with no blank
-    st.operand_cursor = st.operand_text;
+    st.operand_text = st.operand_cursor = rest;
 }
 
 void encode_accumulator_inherent(Assembler& as, uint8_t a_opcode) {
@@ -124,7 +129,7 @@ void encode_accumulator_inherent(Assembler& as, uint8_t a_opcode) {
         emit_byte(as, a_opcode);
         return;
     }
-    const bool b = st.operand_word[0] == 'b';
+    const bool b = names_accumulator_b(st);
     take_accumulator_word(st);
     emit_byte(as, static_cast<uint8_t>(a_opcode + (b ? 1 : 0)));
 }

@@ -39,6 +39,8 @@ void check_forced_offset(Assembler& as, int64_t offset);
 // The spaced accumulator forms of the 6800 family (ADD A #1, PSH B): the first operand word is
 // exactly A or B, either case.
 bool names_accumulator(const StatementState& st);
+// ... and that word is B.
+bool names_accumulator_b(const StatementState& st);
 // The operand text after its first word and the blanks that follow it.
 const char* after_operand_word(const StatementState& st);
 // Moves the accumulator word into the operation field (the listing shows PSH A) and leaves the

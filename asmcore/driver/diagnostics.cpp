@@ -83,8 +83,10 @@ SourcePosition statement_position(const Assembler& as) {
 
 void note_fault_at(Assembler& as, const char* p) {
     StatementState& st = as.stmt;
-    if (st.operand_column > 0 && p >= st.operand_text && p < st.operand_text + sizeof st.operand_text)
-        st.fault_column = st.operand_column + static_cast<int>(p - st.operand_text);
+    // p may point into another text than the operand field (the command line's OPT keywords).
+    const auto at = reinterpret_cast<std::uintptr_t>(p), field = reinterpret_cast<std::uintptr_t>(st.operand_text);
+    if (st.operand_column > 0 && at >= field && at - field <= STATEMENT_BUFFER_SIZE)
+        st.fault_column = st.operand_column + static_cast<int>(at - field);
 }
 
 void report_error(Assembler& as, const char* message, std::string_view symbol) { report(as, true, message, symbol); }

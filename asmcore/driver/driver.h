@@ -21,6 +21,7 @@ struct Assembler;
 struct SymbolEntry;
 
 constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
+constexpr std::size_t LINE_SCAN_WORD = 8;        // bytes the field cutter reads at once
 constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
 constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source line before the run ends
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
@@ -125,7 +126,9 @@ struct SourceStack {
 
 struct InputState {
     SourceStack stack;
-    char source_line[STATEMENT_BUFFER_SIZE + 1] = {};
+    // The statement and its NUL, with room behind for a read of LINE_SCAN_WORD bytes that starts
+    // at the NUL (fields are cut a word at a time).
+    char source_line[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     std::size_t source_length = 0;
     bool line_was_cut = false;  // the last line read was longer than the statement buffer
     bool line_has_nul = false;  // the last line read holds a NUL character (which ends it)
@@ -138,9 +141,11 @@ struct InputState {
 struct StatementState {
     char label_field[SYMBOL_LENGTH + 1] = {};
     char opcode_field[STATEMENT_BUFFER_SIZE + 1] = {};
-    char operand_text[STATEMENT_BUFFER_SIZE + 1] = {};
-    char operand_word[STATEMENT_BUFFER_SIZE + 1] = {};  // first operand word, lower case
-    const char* operand_word_end = operand_text;  // where that word ends in operand_text
+    uint64_t opcode_key = 0;  // the operation word's bytes as written, first byte highest; 0 past 8
+    // The operand field with the rest of the line, NUL-terminated: a view into the source line,
+    // or into operand_buffer for a text from elsewhere (the command line).
+    char operand_buffer[STATEMENT_BUFFER_SIZE + 1] = {};
+    const char* operand_text = operand_buffer;
     const char* operand_cursor = operand_text;
     int opcode_column = 0;   // 1 + offset of the operation field in the line; 0 without one
     int operand_column = 0;  // 1 + offset of the operand field in the line; 0 without one
@@ -182,15 +187,17 @@ struct OperationIndex {
 // Operation words of up to 8 characters met before, as written, each with the table row it
 // named and the setting of the secondary table it was found under. A program uses few
 // mnemonics, so most statements find theirs here without lowering the word and probing the
-// tables. Only rows of the instruction and directive tables are kept.
+// tables. Only rows of the instruction and directive tables are kept. A word has two slots to
+// go to, so two frequent words of one hash cannot keep pushing each other out.
 struct RecentOperations {
-    static constexpr std::size_t SLOTS = 256;  // a power of two
+    static constexpr std::size_t SETS = 128;  // a power of two
     struct Slot {
         uint64_t word = 0;  // the bytes as written, first byte highest; 0 for an empty slot
         const OpcodeEntry* row = nullptr;
         bool secondary_table_enabled = false;
     };
-    std::array<Slot, SLOTS> slots{};
+    // Each set: the word met last first, the one met before it second.
+    std::array<std::array<Slot, 2>, SETS> sets{};
 };
 
 // Run-wide values of the driver.
@@ -234,8 +241,12 @@ void close_include_levels(Assembler& as);
 
 // Statement parsing and dispatch.
 bool split_fields(Assembler& as);
+// Makes a copy of text (cut to the statement buffer) the operand field, the cursor at its start.
+void set_operand_text(StatementState& st, std::string_view text);
 void dispatch_statement(Assembler& as);
 const OpcodeEntry* find_operation(Assembler& as, const char* word);
+// The same for the statement's operation field.
+const OpcodeEntry* find_statement_operation(Assembler& as);
 
 // The index of a file in the run's list of files read, entered on first use.
 int note_file_read(Assembler& as, const std::string& name);

@@ -65,8 +65,7 @@ bool definition_is_well_formed(Assembler& as, const std::string& text) {
     std::string value = text.substr(eq + 1);
     if (value.empty() || value.size() > STATEMENT_BUFFER_SIZE) return false;
     StatementState& st = as.stmt;
-    std::memcpy(st.operand_text, value.c_str(), value.size() + 1);
-    st.operand_cursor = st.operand_text;
+    set_operand_text(st, value);
     st.operand_column = 0;
     as.run.pass = 2;
     as.diag.counting_only = true;
@@ -75,8 +74,7 @@ bool definition_is_well_formed(Assembler& as, const std::string& text) {
     bool complete = is_line_end(*st.operand_cursor);
     as.diag.counting_only = false;
     as.run.pass = 1;
-    st.operand_text[0] = '\0';
-    st.operand_cursor = st.operand_text;
+    set_operand_text(st, "");
     return present && complete && as.diag.counted == 0;
 }
 
@@ -85,14 +83,15 @@ void apply_definitions(Assembler& as) {
     for (const std::string& text : as.opt.definitions) {
         std::size_t eq = text.find('=');
         std::string line = text.substr(0, eq) + " SET " + (eq == std::string::npos ? "1" : text.substr(eq + 1));
-        std::size_t n = std::min(line.size(), STATEMENT_BUFFER_SIZE);
+        // A line read from a file holds no LF or CR, and the operand field ends at either.
+        std::size_t n = std::min(line.find_first_of("\n\r"), std::min(line.size(), STATEMENT_BUFFER_SIZE));
         std::memcpy(as.input.source_line, line.data(), n);
         as.input.source_line[n] = '\0';
         as.input.source_length = n;
         if (split_fields(as)) dispatch_statement(as);
         // Defined on the command line (line 0), referenced nowhere yet.
         if (as.run.pass == 1)
-            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) sym->references.clear();
+            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) clear_references(*sym);
     }
     as.input.source_line[0] = '\0';
     as.input.source_length = 0;

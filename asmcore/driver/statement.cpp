@@ -1,7 +1,9 @@
 // Cutting a statement into label, operation and operand, and handing it on: label definition,
 // operation lookup (macros, instruction tables, directives) and the pass-2 phasing check.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "asmcore/driver/assembler.h"
 
@@ -60,8 +62,8 @@ uint64_t word_as_written(const char* word) {
     return word[n] ? 0 : key;
 }
 
-RecentOperations::Slot& recent_slot(RunState& run, uint64_t word) {
-    return run.recent_operations.slots[slot_of(word) & (RecentOperations::SLOTS - 1)];
+std::array<RecentOperations::Slot, 2>& recent_set(RunState& run, uint64_t word) {
+    return run.recent_operations.sets[slot_of(word) & (RecentOperations::SETS - 1)];
 }
 
 const OpcodeEntry* macro_named(Assembler& as, const char* word) {
@@ -102,6 +104,51 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     return nullptr;
 }
 
+// The first character at or after p in the source line that is not a blank. Runs of spaces
+// (the column alignment of most sources) are stepped over eight bytes at a time: the line
+// buffer has room for a read of a word at any position up to its NUL, which ends every run.
+const char* skip_line_blanks(const char* p) {
+    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+    constexpr uint64_t spaces = 0x2020202020202020ull;
+    static_assert(sizeof spaces == LINE_SCAN_WORD);
+    for (;; p += LINE_SCAN_WORD) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (const uint64_t other = word ^ spaces) {
+            const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+            return skip_blanks(p + bits / 8);  // a tab goes on byte by byte
+        }
+    }
+}
+
+// The row of the tables a word names, through the recent words first (as_written is the word's
+// key as word_as_written gives it). A word the tables lack is looked up as a macro each time,
+// and with OPT macro-first (a macro defined later may take any word) the recent words are not
+// used at all.
+const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_written) {
+    RunState& run = as.run;
+    const bool secondary = as.opt.secondary_table_enabled;
+    if (as.opt.opt_macro_first) as_written = 0;
+    auto found_in = [&](const RecentOperations::Slot& slot) {
+        return slot.word == as_written && slot.secondary_table_enabled == secondary;
+    };
+    if (as_written) {
+        std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
+        if (found_in(set[0])) return set[0].row;
+        if (found_in(set[1])) {
+            std::swap(set[0], set[1]);
+            return set[0].row;
+        }
+    }
+    const OpcodeEntry* row = look_up_operation(as, word);
+    if (as_written && row && row != &macro_row) {
+        std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
+        set[1] = set[0];
+        set[0] = {as_written, row, secondary};
+    }
+    return row;
+}
+
 }  // namespace
 
 bool split_fields(Assembler& as) {
@@ -120,42 +167,38 @@ bool split_fields(Assembler& as) {
     }
     st.label_field[n] = '\0';
 
-    p = skip_blanks(p);
+    p = skip_line_blanks(p);
     st.opcode_column = column_at(p);
     n = 0;
-    while (!is_field_end(*p)) st.opcode_field[n++] = *p++;
+    uint64_t key = 0;
+    for (; !is_field_end(*p); ++p) {
+        key = (key << 8) | static_cast<unsigned char>(*p);
+        st.opcode_field[n++] = *p;
+    }
     st.opcode_field[n] = '\0';
+    st.opcode_key = n <= PACKED_WORD_LENGTH ? key : 0;
 
-    p = skip_blanks(p);
+    p = skip_line_blanks(p);
     st.operand_column = column_at(p);
-    n = std::strcspn(p, "\n\r");  // to the line end (NUL, LF or CR)
-    std::memcpy(st.operand_text, p, n);
-    st.operand_text[n] = '\0';
-
-    const char* q = st.operand_text;
-    n = 0;
-    while (!is_field_end(*q)) st.operand_word[n++] = to_lower(*q++);
-    st.operand_word[n] = '\0';
-    st.operand_word_end = q;
+    st.operand_text = st.operand_cursor = p;  // the line holds no LF or CR: its NUL ends the field
 
     if (st.label_field[0] && !st.opcode_field[0] && !as.opt.label_only_lines) report_error(as, msg::opcode_required);
     return true;
 }
 
-// The row of the tables a word names, through the recent words first. A word the tables
-// lack is looked up as a macro each time, and with OPT macro-first (a macro defined later may
-// take any word) the recent words are not used at all.
+void set_operand_text(StatementState& st, std::string_view text) {
+    std::size_t n = std::min(text.size(), STATEMENT_BUFFER_SIZE);
+    std::memcpy(st.operand_buffer, text.data(), n);
+    st.operand_buffer[n] = '\0';
+    st.operand_text = st.operand_cursor = st.operand_buffer;
+}
+
 const OpcodeEntry* find_operation(Assembler& as, const char* word) {
-    RunState& run = as.run;
-    const bool secondary = as.opt.secondary_table_enabled;
-    const uint64_t as_written = as.opt.opt_macro_first ? 0 : word_as_written(word);
-    if (as_written) {
-        const RecentOperations::Slot& slot = recent_slot(run, as_written);
-        if (slot.word == as_written && slot.secondary_table_enabled == secondary) return slot.row;
-    }
-    const OpcodeEntry* row = look_up_operation(as, word);
-    if (as_written && row && row != &macro_row) recent_slot(run, as_written) = {as_written, row, secondary};
-    return row;
+    return find_operation(as, word, word_as_written(word));
+}
+
+const OpcodeEntry* find_statement_operation(Assembler& as) {
+    return find_operation(as, as.stmt.opcode_field, as.stmt.opcode_key);
 }
 
 void dispatch_statement(Assembler& as) {
@@ -170,7 +213,7 @@ void dispatch_statement(Assembler& as) {
     if (!as.cond.assembling) {
         if (!st.opcode_field[0]) return;
         st.fault_column = st.opcode_column;
-        const OpcodeEntry* row = find_operation(as, st.opcode_field);
+        const OpcodeEntry* row = find_statement_operation(as);
         if (row && st.operand_column) st.fault_column = st.operand_column;
         if (!row)
             report_error(as, msg::unrecognized_mnemonic);
@@ -190,7 +233,7 @@ void dispatch_statement(Assembler& as) {
     if (!st.opcode_field[0]) return;
 
     st.fault_column = st.opcode_column;
-    const OpcodeEntry* row = find_operation(as, st.opcode_field);
+    const OpcodeEntry* row = find_statement_operation(as);
     if (row && st.operand_column) st.fault_column = st.operand_column;
     if (!row) {
         report_error(as, msg::unrecognized_mnemonic);

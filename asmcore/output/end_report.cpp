@@ -133,7 +133,7 @@ void print_cross_reference(Assembler& as) {
         line.append(" *", 2);
         put_line_number(line, sym->def_line);
         int on_line = 0;
-        for (int32_t reference : sym->references) {
+        for (int32_t reference : references_of(as, *sym)) {
             if (on_line == REFERENCES_PER_LINE) {
                 line.write_whole_line(as);
                 line.spaces(REFERENCE_INDENT);

@@ -167,7 +167,7 @@ void list_statement(Assembler& as) {
 
     const char* source = as.input.source_line;
     if (source[0] == '*')
-        line.append(source, strnlen(source, sizeof as.input.source_line));
+        line.append(source, strnlen(source, STATEMENT_BUFFER_SIZE + 1));
     else if (!is_line_end(source[0]))
         place_source_fields(as, line, line.length());
 

@@ -62,8 +62,8 @@ SymbolSlot& probe(SymbolState& st, const NameKey& name, uint32_t hash) {
     std::size_t mask = st.index.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         SymbolSlot& slot = st.index[i];
-        if (!slot.entry) return slot;
-        if (slot.hash == hash && same_name(*slot.entry, name)) return slot;
+        if (!slot.number) return slot;
+        if (slot.hash == hash && same_name(st.entries[slot.number - 1], name)) return slot;
     }
 }
 
@@ -73,9 +73,9 @@ void grow_index(SymbolState& st) {
     st.index.assign(old.empty() ? INITIAL_INDEX_SLOTS : old.size() * 2, SymbolSlot{});
     std::size_t mask = st.index.size() - 1;
     for (const SymbolSlot& s : old) {
-        if (!s.entry) continue;
+        if (!s.number) continue;
         std::size_t i = s.hash & mask;
-        while (st.index[i].entry) i = (i + 1) & mask;
+        while (st.index[i].number) i = (i + 1) & mask;
         st.index[i] = s;
     }
 }
@@ -90,7 +90,8 @@ SymbolEntry* lookup(SymbolState& st, const NameKey& name, uint32_t hash) {
     SymbolEntry*& recent = recent_slot(st, hash);
     if (recent && same_name(*recent, name)) return recent;
     if (st.index.empty()) return nullptr;
-    SymbolEntry* e = probe(st, name, hash).entry;
+    const SymbolSlot& slot = probe(st, name, hash);
+    SymbolEntry* e = slot.number ? &st.entries[slot.number - 1] : nullptr;
     if (e) recent = e;
     return e;
 }
@@ -116,6 +117,7 @@ void record(const Assembler& as, LookupTrail& trail, SymbolEntry& e) {
 SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey& key, uint32_t hash, int32_t value,
                           uint32_t flags, int32_t line) {
     SymbolState& st = as.symbols;
+    if (st.entries.size() >= UINT32_MAX) fatal_error(as, msg::symbol_table_full);
     try {
         if ((st.entries.size() + 1) * 2 > st.index.size()) grow_index(st);
         SymbolEntry& e = st.entries.emplace_back();
@@ -126,8 +128,8 @@ SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey&
         e.def_line = line;
         // A symbol created by a reference (or at start-up) starts with that line as its first
         // reference; in pass 2 the same reference then finds it already recorded.
-        if (line == 0) e.references.push_back(as.input.line_number);
-        probe(st, key, hash) = SymbolSlot{hash, &e};
+        if (line == 0) append_reference(as, e, as.input.line_number);
+        probe(st, key, hash) = SymbolSlot{hash, static_cast<uint32_t>(st.entries.size())};
         recent_slot(st, hash) = &e;
         return e;
     } catch (const std::bad_alloc&) {
@@ -163,6 +165,16 @@ SymbolEntry* find_symbol(Assembler& as, std::string_view name) {
     return lookup(as.symbols, key, name_hash(key));
 }
 
+const SymbolEntry* find_register(Assembler& as, const char* p, uint32_t register_bits) {
+    if (!is_symbol_start(*p)) return nullptr;
+    std::size_t n = 1;
+    while (is_symbol_char(p[n])) {
+        if (++n > as.symbols.longest_register_name) return nullptr;
+    }
+    const SymbolEntry* e = find_symbol(as, std::string_view(p, n));
+    return e && (e->flags & register_bits) ? e : nullptr;
+}
+
 // Pass 1 builds the table; pass 2 makes every definition again, which is how redefinitions
 // are found. In pass 2 only SYM_DEFINED_PASS2 and def_line change.
 bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t flags, int32_t line) {
@@ -170,6 +182,7 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
         report_error(as, msg::illegal_symbol_name);
         return false;
     }
+    if (flags & REGISTER_BITS) as.symbols.longest_register_name = std::max(as.symbols.longest_register_name, name.size());
     bool entered = false;
     SymbolEntry* e = &find_or_enter(as, as.symbols.definitions, padded(name), value, flags, line, entered);
     as.symbols.last_defined = e;
@@ -209,12 +222,48 @@ void add_reference(Assembler& as, SymbolEntry& entry) {
     if (as.run.pass != 2) return;
     int32_t line = as.input.line_number;
     if (entry.def_line == line) return;
-    if (!entry.references.empty() && entry.references.back() == line) return;
+    if (entry.last_reference != NO_REFERENCE && entry.last_reference_line == line) return;
+    append_reference(as, entry, line);
+}
+
+void append_reference(Assembler& as, SymbolEntry& entry, int32_t line) {
+    std::deque<ReferenceLink>& links = as.symbols.reference_links;
+    if (links.size() >= NO_REFERENCE) fatal_error(as, msg::symbol_table_full);
+    const auto at = static_cast<uint32_t>(links.size());
     try {
-        entry.references.push_back(line);
+        links.push_back(ReferenceLink{line, NO_REFERENCE});
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
     }
+    if (entry.last_reference == NO_REFERENCE)
+        entry.first_reference = at;
+    else
+        links[entry.last_reference].next = at;
+    entry.last_reference = at;
+    entry.last_reference_line = line;
+}
+
+const std::vector<std::string>& macro_body(const Assembler& as, const SymbolEntry& entry) {
+    static const std::vector<std::string> none;
+    return entry.macro_body == NO_MACRO_BODY ? none : as.symbols.macro_bodies[entry.macro_body];
+}
+
+std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry) {
+    std::deque<std::vector<std::string>>& bodies = as.symbols.macro_bodies;
+    if (entry.macro_body == NO_MACRO_BODY) {
+        if (bodies.size() >= NO_MACRO_BODY) fatal_error(as, msg::symbol_table_full);
+        try {
+            bodies.emplace_back();
+        } catch (const std::bad_alloc&) {
+            fatal_error(as, msg::symbol_table_full);
+        }
+        entry.macro_body = static_cast<uint32_t>(bodies.size() - 1);
+    }
+    return bodies[entry.macro_body];
+}
+
+ReferenceLines references_of(const Assembler& as, const SymbolEntry& entry) {
+    return ReferenceLines(as.symbols.reference_links, entry);
 }
 
 void restart_lookup_trails(Assembler& as) {

@@ -22,10 +22,7 @@ Mode classify_operand(Assembler& as) {
     for (const char* q = text; !is_field_end(*q); ++q)
         if (*q == ',') return Mode::indexed;
     if (*text == '<' || *text == '>') ++text;
-    char name[SYMBOL_LENGTH + 1];
-    if (scan_symbol_name(text, name))
-        if (const SymbolEntry* sym = find_symbol(as, name))
-            if (sym->flags & SYM_REG_X) return Mode::indexed;
+    if (find_register(as, text, SYM_REG_X)) return Mode::indexed;
     return Mode::direct_or_extended;
 }
 
@@ -113,7 +110,7 @@ void encode_store(Assembler& as, uint8_t opcode, Mode mode) {
 void encode_memory(Assembler& as, uint8_t opcode, Mode mode) {
     StatementState& st = as.stmt;
     if (names_accumulator(st)) {
-        const bool b = st.operand_word[0] == 'b';
+        const bool b = names_accumulator_b(st);
         take_accumulator_word(st);
         emit_byte(as, static_cast<uint8_t>(opcode - (b ? 0x10 : 0x20)));
         add_cycles(as, -4);
@@ -142,7 +139,7 @@ void encode_accumulator_operand(Assembler& as, uint8_t opcode, Mode mode, bool s
         emit_reloc_word(as, static_cast<uint16_t>(as.eval.last_expr.value));
         return;
     }
-    if (st.operand_word[0] == 'b') opcode = static_cast<uint8_t>(opcode + 0x40);
+    if (names_accumulator_b(st)) opcode = static_cast<uint8_t>(opcode + 0x40);
     take_accumulator_word(st);
     if (store)
         encode_store(as, opcode, mode);

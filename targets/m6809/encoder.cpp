@@ -16,12 +16,8 @@ Mode classify_operand(Assembler& as) {
     if (*p == '#') return Mode::immediate;
     for (const char* q = p; !is_field_end(*q); ++q)
         if (*q == ',') return Mode::indexed;
-    char name[SYMBOL_LENGTH + 1];
     const char* q = (*p == '<' || *p == '>') ? p + 1 : p;
-    // Only the one-letter names x, y, u, s carry an index-register bit.
-    if (scan_symbol_name(q, name) && name[1] == '\0' && char_in_set(name[0], "xXyYuUsS"))
-        if (SymbolEntry* sym = find_symbol(as, name))
-            if (sym->flags & (SYM_REG_X | SYM_REG_Y | SYM_REG_U | SYM_REG_S)) return Mode::indexed;
+    if (find_register(as, q, SYM_REG_X | SYM_REG_Y | SYM_REG_U | SYM_REG_S)) return Mode::indexed;
     if (*p == '[') return Mode::extended_indirect;
     return Mode::direct_or_extended;
 }

@@ -1,5 +1,7 @@
 // 6809 register names: the reserved symbols entered at start-up, and recognition of a register
 // name in operand text (index registers, TFR/EXG pairs, PSH/PUL lists).
+#include <array>
+
 #include "asmcore/driver/assembler.h"
 #include "targets/m6809/classes.h"
 
@@ -30,6 +32,16 @@ constexpr RegisterName register_names[] = {
     {"pcr", REG_PCR}, {"a", REG_A}, {"b", REG_B}, {"cc", REG_CC}, {"dp", REG_DP},
 };
 
+// The first letters of the register names, either case.
+constexpr std::array<bool, 256> register_initials = [] {
+    std::array<bool, 256> t{};
+    for (const RegisterName& r : register_names) {
+        t[static_cast<unsigned char>(r.keyword[0])] = true;
+        t[static_cast<unsigned char>(r.keyword[0] - 'a' + 'A')] = true;
+    }
+    return t;
+}();
+
 }  // namespace
 
 void register_6809_reserved_words(Assembler& as) {
@@ -39,9 +51,9 @@ void register_6809_reserved_words(Assembler& as) {
 }
 
 int recognise_register(const char* p) {
+    // Most operands are rejected by their first letter.
+    if (!register_initials[static_cast<unsigned char>(*p)]) return REG_NONE;
     char first = to_lower(*p);
-    // Every register name starts with one of these; most operands are rejected here.
-    if (!char_in_set(first, "abcdpsuxy")) return REG_NONE;
     for (const RegisterName& r : register_names)
         if (r.keyword[0] == first && match_keyword(p, r.keyword)) return r.code;
     return REG_NONE;

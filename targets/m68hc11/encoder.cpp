@@ -32,13 +32,9 @@ Mode classify_operand(Assembler& as) {
         mode = (q[1] == 'y' || q[1] == 'Y') ? Mode::y_indexed : Mode::x_indexed;
         break;
     }
-    char name[SYMBOL_LENGTH + 1];
     const char* q = (*p == '<' || *p == '>') ? p + 1 : p;
-    if (scan_symbol_name(q, name))
-        if (SymbolEntry* sym = find_symbol(as, name)) {
-            if (sym->flags & SYM_REG_X) return Mode::x_indexed;
-            if (sym->flags & SYM_REG_Y) return Mode::y_indexed;
-        }
+    if (const SymbolEntry* sym = find_register(as, q, SYM_REG_X | SYM_REG_Y))
+        return sym->flags & SYM_REG_X ? Mode::x_indexed : Mode::y_indexed;
     return mode;
 }
 

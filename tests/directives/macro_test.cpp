@@ -11,7 +11,7 @@ SymbolEntry& make_macro(TestAssembler& t, const std::string& name, std::vector<s
     define_symbol(t.as(), name, 0, SYM_DEFINED, 1);
     SymbolEntry* sym = find_symbol(t.as(), name);
     sym->flags = SYM_MACRO;
-    sym->macro_body = std::move(body);
+    edit_macro_body(t.as(), *sym) = std::move(body);
     return *sym;
 }
 
@@ -288,7 +288,7 @@ TEST(MacroDefinition, CapturesEveryLineUpToEndmInPassOne) {
     SymbolEntry* sym = find_symbol(t.as(), "SUM");
     ASSERT_NE(sym, nullptr);
     EXPECT_EQ(sym->flags, SYM_MACRO);
-    EXPECT_EQ(sym->macro_body, body);
+    EXPECT_EQ(macro_body(t.as(), *sym), body);
     EXPECT_EQ(find_symbol(t.as(), "LBL"), nullptr);   // the ENDM line's label is not defined
     EXPECT_EQ(find_symbol(t.as(), "INNER"), nullptr);  // nested lines are only stored
 }
@@ -302,14 +302,14 @@ TEST(MacroDefinition, RedefinitionStartsAFreshBodyAndPassTwoStoresNothing) {
         statement(t, " ENDM");
     }
     SymbolEntry* sym = find_symbol(t.as(), "M");
-    EXPECT_EQ(sym->macro_body, (std::vector<std::string>{" two"}));
+    EXPECT_EQ(macro_body(t.as(), *sym), (std::vector<std::string>{" two"}));
 
     t->run.pass = 2;
     statement(t, "M MACRO");
     directive_macro(t.as());
     statement(t, " three");
     statement(t, " ENDM");
-    EXPECT_EQ(sym->macro_body, (std::vector<std::string>{" two"}));
+    EXPECT_EQ(macro_body(t.as(), *sym), (std::vector<std::string>{" two"}));
     EXPECT_FALSE(t->macros.defining_macro);
 }
 
@@ -338,7 +338,7 @@ TEST(MacroDefinition, ReservedNamesKeepTheirMeaning) {
     statement(t, " ENDM");
     EXPECT_EQ(t->symbols.narg_symbol->flags & SYM_MACRO, 0u);
     EXPECT_NE(t->symbols.narg_symbol->flags & SYM_RESERVED, 0u);
-    EXPECT_TRUE(t->symbols.narg_symbol->macro_body.empty());
+    EXPECT_TRUE(macro_body(t.as(), *t->symbols.narg_symbol).empty());
 }
 
 TEST(MacroDefinition, EndmOutsideADefinitionIsAnError) {

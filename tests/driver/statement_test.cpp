@@ -1,6 +1,7 @@
 // Cutting lines into fields, operation lookup order, and the message line formats.
 #include <gtest/gtest.h>
 
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6809/m6809.h"
 #include "tests/support/harness.h"
 
@@ -12,18 +13,20 @@ struct FieldCase {
     const char* label;
     const char* opcode;
     const char* operand;
-    const char* operand_word;
+    bool accumulator;  // the first operand word is A or B
 };
 
 TEST(SplitFields, CutsLabelOperationAndOperand) {
     const FieldCase cases[] = {
-        {"LOOP lda 5,X  comment", true, "LOOP", "lda", "5,X  comment", "5,x"},
-        {" nop", true, "", "nop", "", ""},
-        {"   ", true, "", "", "", ""},
-        {"loop: nop", true, "loop:", "nop", "", ""},
-        {"ABCDEFGHIJKLMNOPQRS equ 1", true, "ABCDEFGHIJKLMNOP", "equ", "1", "1"},
-        {" ADD A #1 ; x", true, "", "ADD", "A #1 ; x", "a"},
-        {" *", true, "", "*", "", ""},
+        {"LOOP lda 5,X  comment", true, "LOOP", "lda", "5,X  comment", false},
+        {" nop", true, "", "nop", "", false},
+        {"   ", true, "", "", "", false},
+        {"loop: nop", true, "loop:", "nop", "", false},
+        {"ABCDEFGHIJKLMNOPQRS equ 1", true, "ABCDEFGHIJKLMNOP", "equ", "1", false},
+        {" ADD A #1 ; x", true, "", "ADD", "A #1 ; x", true},
+        {" PSH b", true, "", "PSH", "b", true},
+        {" PSH bc", true, "", "PSH", "bc", false},
+        {" *", true, "", "*", "", false},
     };
     for (const FieldCase& c : cases) {
         TestAssembler t(m6809_backend);
@@ -31,7 +34,7 @@ TEST(SplitFields, CutsLabelOperationAndOperand) {
         EXPECT_STREQ(t->stmt.label_field, c.label) << c.line;
         EXPECT_STREQ(t->stmt.opcode_field, c.opcode) << c.line;
         EXPECT_STREQ(t->stmt.operand_text, c.operand) << c.line;
-        EXPECT_STREQ(t->stmt.operand_word, c.operand_word) << c.line;
+        EXPECT_EQ(names_accumulator(t->stmt), c.accumulator) << c.line;
     }
 }
 

@@ -104,9 +104,10 @@ TEST(EndReport, CrossReferenceKindsAndContinuationLines) {
     f.with_listing_file();
     f.t->opt.opt_cross_reference = true;
     SymbolEntry& many = f.symbol("MANY", 0x1234, DEFINED | 1, 4);
-    for (int line = 10; line < 33; ++line) many.references.push_back(line);
+    for (int line = 10; line < 33; ++line) append_reference(f.t.as(), many, line);
     SymbolEntry& undefined = f.symbol("NOWHERE", 0, 0);
-    undefined.references = {5, 9};
+    clear_references(undefined);  // entered by its definition with line 0 as a reference
+    for (int line : {5, 9}) append_reference(f.t.as(), undefined, line);
     f.symbol("BLOCK", 8, DEFINED | SYM_COMM_BLOCK | SYM_EXTERNAL, 6);
     f.symbol("EXT", 0, DEFINED | SYM_EXTERNAL, 7);
     f.symbol("PUB", 3, DEFINED | SYM_PUBLIC | SYM_MACRO, 8);

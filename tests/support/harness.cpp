@@ -62,10 +62,7 @@ TestAssembler::TestAssembler(const Backend& backend, int pass)
 }
 
 void TestAssembler::set_operand(std::string_view text) {
-    std::size_t n = std::min(text.size(), STATEMENT_BUFFER_SIZE);
-    std::memcpy(as_->stmt.operand_text, text.data(), n);
-    as_->stmt.operand_text[n] = '\0';
-    as_->stmt.operand_cursor = as_->stmt.operand_text;
+    set_operand_text(as_->stmt, text);
 }
 
 bool TestAssembler::set_line(std::string_view text) {

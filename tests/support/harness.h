@@ -15,6 +15,12 @@
 std::tm fixed_time();
 inline constexpr const char* FIXED_DATE_TEXT = "Sun Jan 04 17:45:21 2004";
 
+// The lines referring to a symbol, ascending.
+inline std::vector<int32_t> reference_lines(const Assembler& as, const SymbolEntry& entry) {
+    ReferenceLines lines = references_of(as, entry);
+    return std::vector<int32_t>(lines.begin(), lines.end());
+}
+
 struct RunResult {
     int status = 0;
     std::string out;  // standard output

@@ -358,12 +358,12 @@ TEST_F(SymbolTerms, UndefinedSymbolIsEnteredAndReported) {
     ASSERT_NE(sym, nullptr);
     EXPECT_EQ(sym->flags, 0u);
     EXPECT_EQ(sym->def_line, 0);
-    EXPECT_EQ(sym->references, std::vector<int32_t>{50});
+    EXPECT_EQ(reference_lines(t.as(), *sym), std::vector<int32_t>{50});
 
     // Reported again at every use, referenced once per line.
     e = evaluate(t, "FFh+FFh");
     EXPECT_EQ(e.messages, (Messages{"Symbol Undefined on pass 2", "Symbol Undefined on pass 2"}));
-    EXPECT_EQ(sym->references, std::vector<int32_t>{50});
+    EXPECT_EQ(reference_lines(t.as(), *sym), std::vector<int32_t>{50});
 }
 
 TEST_F(SymbolTerms, NamesAreCutAndCaseSensitive) {
@@ -389,7 +389,7 @@ TEST(ExpressionPass1, NothingIsReportedAndUnknownNamesAreUnfixed) {
     EXPECT_TRUE(t->eval.expr_unfixed);
     SymbolEntry* sym = find_symbol(t.as(), "FWD");
     ASSERT_NE(sym, nullptr);
-    EXPECT_EQ(sym->references, std::vector<int32_t>{3});
+    EXPECT_EQ(reference_lines(t.as(), *sym), std::vector<int32_t>{3});
 
     sym->flags |= SYM_DEFINED;
     evaluate(t, "FWD");

@@ -72,7 +72,7 @@ TEST(SymbolProgram, LabelDefinedTwiceIsReportedAtBothLines) {
     EXPECT_EQ(r.sym("X").value, 0);
     EXPECT_EQ(r.sym("X").def_line, 1);
     EXPECT_TRUE(r.sym("X").flags & SYM_MULTIPLY_DEFINED);
-    EXPECT_EQ(r.sym("X").references, Lines{4});
+    EXPECT_EQ(reference_lines(*r.as, r.sym("X")), Lines{4});
 }
 
 // A forward reference is unfixed in both passes, a backward one in neither, so every
@@ -91,8 +91,8 @@ TEST(SymbolProgram, ForwardAndBackwardReferencesKeepTheirLengths) {
     EXPECT_EQ(r.sym("FWD").value, 4);
     EXPECT_EQ(r.sym("LAST").value, 5);
     EXPECT_EQ(r.sym("FWD").def_line, 4);
-    EXPECT_EQ(r.sym("FWD").references, (Lines{1, 6}));
-    EXPECT_EQ(r.sym("BACK").references, (Lines{3, 5}));
+    EXPECT_EQ(reference_lines(*r.as, r.sym("FWD")), (Lines{1, 6}));
+    EXPECT_EQ(reference_lines(*r.as, r.sym("BACK")), (Lines{3, 5}));
     EXPECT_EQ(r.sym("FWD").flags, SYM_DEFINED | SYM_DEFINED_PASS2);
 }
 
@@ -116,7 +116,7 @@ TEST(SymbolProgram, UndefinedNameIsReportedInPass2Only) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.sym("NOWHERE").flags, 0u);
     EXPECT_EQ(r.sym("NOWHERE").def_line, 0);
-    EXPECT_EQ(r.sym("NOWHERE").references, (Lines{1, 3}));
+    EXPECT_EQ(reference_lines(*r.as, r.sym("NOWHERE")), (Lines{1, 3}));
 }
 
 TEST(SymbolProgram, ExpressionErrorsCarryTheirLine) {

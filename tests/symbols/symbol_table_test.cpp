@@ -193,11 +193,11 @@ TEST(SymbolTable, References) {
     TestAssembler t(bare_backend, 1);
     t->input.line_number = 5;
     SymbolEntry* fwd = reference_symbol(t.as(), "FWD");  // forward reference in pass 1
-    EXPECT_EQ(fwd->references, Lines{5});
+    EXPECT_EQ(reference_lines(t.as(), *fwd), Lines{5});
     t->input.line_number = 8;
     reference_symbol(t.as(), "FWD");  // pass 1 records nothing for known names
     define_symbol(t.as(), "FWD", 1, LABEL, 12);
-    EXPECT_EQ(fwd->references, Lines{5});
+    EXPECT_EQ(reference_lines(t.as(), *fwd), Lines{5});
 
     t->run.pass = 2;
     for (int32_t line : {5, 5, 8, 8, 8, 12, 13, 12, 20}) {
@@ -206,12 +206,12 @@ TEST(SymbolTable, References) {
         EXPECT_EQ(reference_symbol(t.as(), "FWD"), fwd);
     }
     // No repeated line, nothing for the defining line.
-    EXPECT_EQ(fwd->references, (Lines{5, 8, 13, 20}));
+    EXPECT_EQ(reference_lines(t.as(), *fwd), (Lines{5, 8, 13, 20}));
 
     // A name first met in pass 2 by its definition starts with no reference.
     t->input.line_number = 30;
     define_symbol(t.as(), "LATE", 0, LABEL, 30);
-    EXPECT_TRUE(find_symbol(t.as(), "LATE")->references.empty());
+    EXPECT_TRUE(reference_lines(t.as(), *find_symbol(t.as(), "LATE")).empty());
 }
 
 TEST(SymbolTable, WalkInByteOrder) {
