@@ -306,20 +306,9 @@ const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
             SymbolEntry& e = st.entries[i];
             keys.push_back({word(e.name), word(e.name + 8), &e});
         }
-        // A least-significant-digit radix sort on the 16 bytes; a byte in which all keys agree
-        // (the NUL padding of short names, a common first letter) takes no pass.
-        std::vector<SortKey> spare(keys.size());
-        for (int shift = 0; shift < 128 && keys.size() > 1; shift += 8) {
-            auto digit = [shift](const SortKey& k) {
-                return static_cast<std::size_t>((shift < 64 ? k.low >> shift : k.high >> (shift - 64)) & 0xFF);
-            };
-            std::array<std::size_t, 257> start{};
-            for (const SortKey& k : keys) ++start[digit(k) + 1];
-            if (start[digit(keys.front()) + 1] == keys.size()) continue;
-            for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-            for (const SortKey& k : keys) spare[start[digit(k)]++] = k;
-            keys.swap(spare);
-        }
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
+        });
         for (const SortKey& k : keys) st.ordered.push_back(k.entry);
         auto middle = st.ordered.begin() + static_cast<std::ptrdiff_t>(sorted);
         std::inplace_merge(st.ordered.begin(), middle, st.ordered.end(), [](const SymbolEntry* a, const SymbolEntry* b) {
