@@ -1,7 +1,5 @@
 // The end report after pass 2: error and warning totals, unresolved names, the symbol table
 // and the cross-reference table, the closing form feed and the closing of the listing.
-#include <cstring>
-
 #include "asmcore/driver/assembler.h"
 #include "asmcore/output/listing_line.h"
 

@@ -56,8 +56,8 @@ struct ListingState {
     int page_line = 1;             // line counter of the page; 9 after a heading
     std::string title;
     std::string subtitle;
-    // Where list_statement builds its lines: all spaces between two lines, so that padding a
-    // line to a column only moves its length.
+    // Where the statement lines and the end report's table lines are built (ListingLine): all
+    // spaces between two lines, so that padding a line to a column only moves its length.
     std::array<char, LISTING_LINE_CAPACITY + LISTING_LINE_SLACK> line_text = [] {
         std::array<char, LISTING_LINE_CAPACITY + LISTING_LINE_SLACK> blank;
         blank.fill(' ');

@@ -62,8 +62,9 @@ inline constexpr std::array<uint32_t, 10> POWERS_OF_TEN = [] {
     return t;
 }();
 
-// The number of decimal digits of u (1 for 0). bit_width * 1233 / 4096 is the decimal logarithm
-// from the bit width, either exact or one too high; the table tells which.
+// The number of decimal digits of u (1 for 0). The estimate e = bit_width * 1233 / 4096, the
+// decimal logarithm of 2 to the bit width rounded down, gives e + 1 digits, or e when u is below
+// 10 to the e.
 inline int decimal_digit_count(uint32_t u) {
     int estimate = (static_cast<int>(std::bit_width(u)) * 1233) >> 12;
     return std::max(estimate + 1 - static_cast<int>(u < POWERS_OF_TEN[static_cast<std::size_t>(estimate)]), 1);
