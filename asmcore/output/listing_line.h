@@ -50,7 +50,7 @@ public:
         length_ += taken;
         return taken;
     }
-    void spaces(std::size_t n) { pad_to(length_ + n); }
+    void spaces(std::size_t n) { length_ = std::min(length_ + n, CAPACITY); }
     void pad_to(std::size_t column) { length_ = std::max(length_, std::min(column, CAPACITY)); }
     void place(std::size_t column, const char* s, std::size_t n) {
         pad_to(column);
