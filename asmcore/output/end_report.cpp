@@ -1,9 +1,7 @@
 // The end report after pass 2: error and warning totals, unresolved names, the symbol table
 // and the cross-reference table, the closing form feed and the closing of the listing.
-#include <cstring>
-
 #include "asmcore/driver/assembler.h"
-#include "asmcore/output/text_format.h"
+#include "asmcore/output/listing_line.h"
 
 namespace {
 
@@ -11,7 +9,7 @@ constexpr char FORM_FEED = 12;
 constexpr int UNRESOLVED_PER_LINE = 5;
 constexpr int SYMBOLS_PER_LINE = 3;
 constexpr int REFERENCES_PER_LINE = 10;
-constexpr const char* REFERENCE_INDENT = "                              ";  // under the definition line
+constexpr std::size_t REFERENCE_INDENT = 30;  // continuation lines: the references under the first
 
 void write_total(OutputSink& out, const char* label, int32_t count, int32_t last_line) {
     out.print("%s%05d", label, count);
@@ -19,24 +17,16 @@ void write_total(OutputSink& out, const char* label, int32_t count, int32_t last
 }
 
 // "%-16s  ": the name in a field of 16, then two spaces.
-void write_name_field(OutputSink& out, const SymbolEntry& sym) {
-    char field[SYMBOL_LENGTH + 2];
-    std::size_t n = strnlen(sym.name, SYMBOL_LENGTH);
-    std::memcpy(field, sym.name, n);
-    std::memset(field + n, ' ', sizeof field - n);
-    out.write(field, sizeof field);
+void put_name_field(ListingLine& line, const SymbolEntry& sym) {
+    const std::size_t field_end = line.length() + SYMBOL_LENGTH + 2;
+    line.append(sym.name, sym.name_length);
+    line.pad_to(field_end);
 }
 
-void write_hex(OutputSink& out, uint32_t v, int min_digits) {
-    char digits[8];
-    out.write(digits, format_hex(digits, v, min_digits));
-}
-
-void write_line_number(OutputSink& out, int32_t line) {
-    char digits[16];
-    std::size_t n = format_decimal(digits, line, 5);
-    digits[n++] = ' ';
-    out.write(digits, n);
+// "%05d ": a line number of the cross reference.
+void put_line_number(ListingLine& line, int32_t number) {
+    line.decimal(number, 5);
+    line.put(' ');
 }
 
 const char* cross_reference_kind(uint32_t flags) {
@@ -71,7 +61,6 @@ void print_end_report(Assembler& as) {
     listing_newline(as);
     listing_newline(as);
     print_symbol_list(as, 1);
-    listing_newline(as);
 
     if (as.opt.opt_symbol_table && listing_active(as)) {
         page_header(as);
@@ -82,7 +71,6 @@ void print_end_report(Assembler& as) {
         listing_newline(as);
         listing_newline(as);
         print_symbol_list(as, 0);
-        listing_newline(as);
     }
 
     if (as.opt.opt_cross_reference && listing_active(as)) {
@@ -103,53 +91,55 @@ void print_end_report(Assembler& as) {
     if (as.opt.opt_listing) close_listing_file(as);
 }
 
+// The rows of names, per_line to a row; the last row, full or not, ends the list with a line end.
 void print_symbol_list(Assembler& as, int mode) {
     const bool unresolved = mode == 1;
     const int per_line = unresolved ? UNRESOLVED_PER_LINE : SYMBOLS_PER_LINE;
     int column_count = 1;
+    ListingLine line(as.listing);
     auto print = [&](const SymbolEntry& sym) {
-        OutputSink& out = *as.listing.listing_stream;
-        write_name_field(out, sym);
+        put_name_field(line, sym);
         if (!unresolved) {
-            write_hex(out, sym.flags & SECTION_MASK, 1);
-            out.write("   ", 3);
-            write_hex(out, static_cast<uint32_t>(sym.value), 4);
-            out.write("    ", 4);
+            line.hex(sym.flags & SECTION_MASK, 1);
+            line.spaces(3);
+            line.hex(static_cast<uint32_t>(sym.value), 4);
+            line.spaces(4);
         }
         if (column_count++ >= per_line) {
-            listing_newline(as);
+            line.write_whole_line(as);
             column_count = 1;
         }
     };
     if (unresolved) {
         for (const SymbolEntry* sym : unresolved_symbols_in_order(as)) print(*sym);
-        return;
+    } else {
+        for (const SymbolEntry* sym : symbols_in_order(as))
+            if (!(sym->flags & SYM_RESERVED)) print(*sym);
     }
-    for (const SymbolEntry* sym : symbols_in_order(as))
-        if (!(sym->flags & SYM_RESERVED)) print(*sym);
+    line.write_whole_line(as);
 }
 
 void print_cross_reference(Assembler& as) {
+    ListingLine line(as.listing);
     for (const SymbolEntry* sym : symbols_in_order(as)) {
         if (sym->flags & SYM_RESERVED) continue;
-        OutputSink& out = *as.listing.listing_stream;
-        out.write(cross_reference_kind(sym->flags), 2);
-        write_name_field(out, *sym);
-        write_hex(out, sym->flags & SECTION_MASK, 1);
-        out.write("   ", 3);
-        write_hex(out, static_cast<uint32_t>(sym->value), 4);
-        out.write(" *", 2);
-        write_line_number(out, sym->def_line);
+        line.append(cross_reference_kind(sym->flags), 2);
+        put_name_field(line, *sym);
+        line.hex(sym->flags & SECTION_MASK, 1);
+        line.spaces(3);
+        line.hex(static_cast<uint32_t>(sym->value), 4);
+        line.append(" *", 2);
+        put_line_number(line, sym->def_line);
         int on_line = 0;
         for (int32_t reference : references_of(as, *sym)) {
             if (on_line == REFERENCES_PER_LINE) {
-                listing_newline(as);
-                as.listing.listing_stream->write(REFERENCE_INDENT);
+                line.write_whole_line(as);
+                line.spaces(REFERENCE_INDENT);
                 on_line = 0;
             }
-            write_line_number(*as.listing.listing_stream, reference);
+            put_line_number(line, reference);
             ++on_line;
         }
-        listing_newline(as);
+        line.write_whole_line(as);
     }
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "asmcore/driver/assembler.h"
-#include "asmcore/output/text_format.h"
+#include "asmcore/output/listing_line.h"
 
 namespace {
 
@@ -21,89 +21,18 @@ constexpr std::size_t OPERATION_COLUMN = 17;
 constexpr std::size_t OPERAND_COLUMN = 28;
 constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand column
 
-// One listing line under construction. Every write is bounded by the capacity, which is
-// above any width the listing can be set to, so a line is never written past its buffer
-// whatever the source text; the cut at the listing width comes when the line is written.
-// The buffer from the written length to `filled_` holds spaces: it starts with the width of
-// a usual line filled, so padding mostly only moves the length.
-class ListingLine {
-public:
-    static constexpr std::size_t CAPACITY = 1024;
-    static constexpr std::size_t PREFILLED = 256;
-
-    ListingLine() { std::memset(text_, ' ', PREFILLED); }
-    void clear() { length_ = filled_ = 0; }
-    std::size_t length() const { return length_; }
-    void put(char c) {
-        if (length_ < CAPACITY) text_[length_++] = c;
-        filled_ = std::max(filled_, length_);
-    }
-    void append(const char* s, std::size_t n) {
-        n = std::min(n, CAPACITY - length_);
-        std::memcpy(text_ + length_, s, n);
-        length_ += n;
-        filled_ = std::max(filled_, length_);
-    }
-    void spaces(std::size_t n) { pad_to(length_ + n); }
-    void pad_to(std::size_t column) {
-        column = std::min(column, CAPACITY);
-        if (column <= length_) return;
-        if (column > filled_) {
-            std::memset(text_ + filled_, ' ', column - filled_);
-            filled_ = column;
-        }
-        length_ = column;
-    }
-    void place(std::size_t column, const char* s, std::size_t n) {
-        pad_to(column);
-        append(s, n);
-    }
-    // The number formatters write in place, into the slack past the capacity at worst.
-    void hex(uint32_t v, int min_digits) { advance(format_hex(text_ + length_, v, min_digits)); }
-    void decimal(int32_t v, int min_digits) {
-        advance(format_decimal(text_ + length_, v, std::min(min_digits, MAX_DECIMAL_DIGITS)));
-    }
-    // A space and two hexadecimal digits.
-    void byte(uint8_t b) {
-        text_[length_] = ' ';
-        put_hex_byte(text_ + length_ + 1, b);
-        advance(3);
-    }
-    // Writes the line cut at the listing width, then ends it.
-    void write_line(Assembler& as) const {
-        int32_t width = as.listing.listing_width;
-        std::size_t cut = width < 0 ? 0 : std::min(length_, static_cast<std::size_t>(width));
-        as.listing.listing_stream->write(text_, cut);
-        listing_newline(as);
-    }
-
-private:
-    static constexpr int MAX_DECIMAL_DIGITS = 12;
-    static constexpr std::size_t SLACK = 24;  // the longest number written in place: sign and 12 digits
-    // Takes n characters written at the length; what went past the capacity is dropped.
-    void advance(std::size_t n) {
-        length_ = std::min(length_ + n, CAPACITY);
-        filled_ = std::max(filled_, length_);
-    }
-
-    char text_[CAPACITY + SLACK];
-    std::size_t length_ = 0;
-    std::size_t filled_ = PREFILLED;
-};
-
-// The statement's source text rebuilt in columns from its fields, from position p on.
+// The statement's source text rebuilt in columns from its fields, from position p on. The
+// label and the operation are short: each is copied in the pass that finds its end. The operand
+// field is measured once and copied in its parts by length.
 void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
     const StatementState& st = as.stmt;
-    std::size_t label_length = strnlen(st.label_field, SYMBOL_LENGTH);
-    std::size_t operation_length = std::strlen(st.opcode_field);
-    const char* text = st.operand_text;
-    std::size_t text_length = std::strlen(text);
-
-    line.place(p, st.label_field, label_length);
-    line.place(p + OPERATION_COLUMN, st.opcode_field, operation_length);
+    line.place_text(p, st.label_field, SYMBOL_LENGTH);
+    const std::size_t operation_length = line.place_text(p + OPERATION_COLUMN, st.opcode_field);
     const std::size_t operand_column = std::max(p + OPERAND_COLUMN, p + OPERATION_COLUMN + operation_length + 1);
 
     // How far the handler read into the operand field, kept within the field.
+    const char* text = st.operand_text;
+    const std::size_t text_length = std::strlen(text);
     auto cursor_at = reinterpret_cast<std::uintptr_t>(st.operand_cursor);
     auto text_at = reinterpret_cast<std::uintptr_t>(text);
     std::size_t read = 0;
@@ -113,7 +42,7 @@ void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
         line.place(operand_column, text, text_length);
     } else if (read == 0) {
         // Nothing was read as operand: the whole field is comment.
-        if (text_length > 0) line.place(operand_column + COMMENT_OFFSET, text, text_length);
+        line.place(operand_column + COMMENT_OFFSET, text, text_length);
     } else {
         line.place(operand_column, text, read);
         const char* rest = skip_blanks(text + read);
@@ -128,6 +57,10 @@ void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
 
 void listing_newline(Assembler& as) {
     as.listing.listing_stream->put('\n');
+    count_line_end(as);
+}
+
+void count_line_end(Assembler& as) {
     check_page(as);
     ++as.listing.page_line;
 }
@@ -191,7 +124,7 @@ void list_statement(Assembler& as) {
     if (as.input.stack.expanding_macro && !as.opt.opt_macro_expansion && !st.force_listing) return;
     check_page(as);
 
-    ListingLine line;
+    ListingLine line(as.listing);
     line.decimal(as.input.line_number, 5);
     line.put(' ');
 
@@ -245,7 +178,6 @@ void list_statement(Assembler& as) {
         for (int i = LISTED_CODE_BYTES; i < code_count; ++i) {
             if (i == LISTED_CODE_BYTES || i % CONTINUATION_BYTES == 0) {
                 line.write_line(as);
-                line.clear();
                 line.spaces(CONTINUATION_INDENT);
             }
             line.byte(emit.line_code[i]);

@@ -41,6 +41,11 @@ struct EmitterState {
     uint16_t next_object_index = 0;
 };
 
+// The widest listing line (above any listing width) and the room past it that the number
+// formatters may write into.
+constexpr std::size_t LISTING_LINE_CAPACITY = 1024;
+constexpr std::size_t LISTING_LINE_SLACK = 32;
+
 struct ListingState {
     OutputSink* listing_stream = nullptr;  // standard output, or the listing file in pass 2 with -l
     std::unique_ptr<OutputSink> listing_file;
@@ -51,6 +56,13 @@ struct ListingState {
     int page_line = 1;             // line counter of the page; 9 after a heading
     std::string title;
     std::string subtitle;
+    // Where the statement lines and the end report's table lines are built (ListingLine): all
+    // spaces between two lines, so that padding a line to a column only moves its length.
+    std::array<char, LISTING_LINE_CAPACITY + LISTING_LINE_SLACK> line_text = [] {
+        std::array<char, LISTING_LINE_CAPACITY + LISTING_LINE_SLACK> blank;
+        blank.fill(' ');
+        return blank;
+    }();
 };
 
 // Emitters: all advance the location counter; pass 1 does nothing else. The relocating ones
@@ -85,9 +97,11 @@ void write_reference_record(Assembler& as, bool word, uint16_t addend);  // from
 void write_object_header(Assembler& as);
 void write_relocatable_end(Assembler& as);
 
-// Listing. Every line end of the listing stream goes through listing_newline, which keeps
-// the page count and starts a new page when the current one is full.
+// Listing. Every line end of the listing stream goes through listing_newline, or is written
+// with the line and then counted by count_line_end: either keeps the page count and starts a
+// new page when the current one is full.
 void listing_newline(Assembler& as);
+void count_line_end(Assembler& as);
 void check_page(Assembler& as);
 void page_header(Assembler& as);     // also keeps the statement in progress out of the listing
 void list_statement(Assembler& as);  // the listing line(s) of the statement just processed
@@ -97,5 +111,6 @@ void write_depfile(Assembler& as);
 
 // End report: totals, unresolved names, the tables on request; closes the listing.
 void print_end_report(Assembler& as);
-void print_symbol_list(Assembler& as, int mode);  // 0 symbol table, 1 unresolved names
+// 0 symbol table, 1 unresolved names; the list ends with a line end after its last row.
+void print_symbol_list(Assembler& as, int mode);
 void print_cross_reference(Assembler& as);

@@ -11,21 +11,33 @@
 
 inline constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
+// "00" to "FF": the two hexadecimal digits of every byte.
+inline constexpr std::array<char, 512> HEX_PAIRS = [] {
+    std::array<char, 512> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[2 * b] = HEX_DIGITS[b >> 4];
+        t[2 * b + 1] = HEX_DIGITS[b & 0x0F];
+    }
+    return t;
+}();
+
 // Two uppercase hexadecimal digits of b at out; returns the position after them.
 inline char* put_hex_byte(char* out, uint8_t b) {
-    out[0] = HEX_DIGITS[b >> 4];
-    out[1] = HEX_DIGITS[b & 0x0F];
+    std::memcpy(out, &HEX_PAIRS[2 * std::size_t{b}], 2);
     return out + 2;
 }
 
 // v in uppercase hexadecimal, at least min_digits wide (zero-padded), all digits shown
-// (at most 8). Returns the number of characters written; out needs room for 8.
+// (at most 8). Returns the number of characters written; out needs room for 8. The digits
+// are written from the last one back, a byte at a time.
 inline std::size_t format_hex(char* out, uint32_t v, int min_digits) {
-    int digits = std::max((static_cast<int>(std::bit_width(v)) + 3) / 4, std::max(min_digits, 1));
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = HEX_DIGITS[v & 0x0F];
-        v >>= 4;
+    const int digits = std::max((static_cast<int>(std::bit_width(v)) + 3) / 4, std::max(min_digits, 1));
+    int i = digits;
+    for (; i >= 2; i -= 2) {
+        put_hex_byte(out + i - 2, static_cast<uint8_t>(v));
+        v >>= 8;
     }
+    if (i == 1) out[0] = HEX_DIGITS[v & 0x0F];
     return static_cast<std::size_t>(digits);
 }
 
@@ -39,30 +51,50 @@ inline constexpr std::array<char, 200> DECIMAL_PAIRS = [] {
     return t;
 }();
 
+// 10 to the power i, for i from 0 to 9.
+inline constexpr std::array<uint32_t, 10> POWERS_OF_TEN = [] {
+    std::array<uint32_t, 10> t{};
+    uint32_t p = 1;
+    for (uint32_t& power : t) {
+        power = p;
+        p *= 10;
+    }
+    return t;
+}();
+
+// The number of decimal digits of u (1 for 0). The estimate e = bit_width * 1233 / 4096, the
+// decimal logarithm of 2 to the bit width rounded down, gives e + 1 digits, or e when u is below
+// 10 to the e.
+inline int decimal_digit_count(uint32_t u) {
+    int estimate = (static_cast<int>(std::bit_width(u)) * 1233) >> 12;
+    return std::max(estimate + 1 - static_cast<int>(u < POWERS_OF_TEN[static_cast<std::size_t>(estimate)]), 1);
+}
+
 // v in decimal, at least min_digits wide (zero-padded after the sign, as "%0Nd" does).
-// Returns the number of characters written; out needs room for 11 plus the padding.
+// Returns the number of characters written; out needs room for 11 plus the padding. The digits
+// are written in place from the last one back, two at a time.
 inline std::size_t format_decimal(char* out, int32_t v, int min_digits) {
-    char digits[10];
-    int n = 10;  // the digits fill digits[n..9]
     uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-    while (u >= 100) {
-        const char* pair = &DECIMAL_PAIRS[2 * (u % 100)];
-        u /= 100;
-        digits[--n] = pair[1];
-        digits[--n] = pair[0];
-    }
-    if (u >= 10) {
-        digits[--n] = DECIMAL_PAIRS[2 * u + 1];
-        digits[--n] = DECIMAL_PAIRS[2 * u];
-    } else {
-        digits[--n] = static_cast<char>('0' + u);
-    }
-    std::size_t len = 0;
+    char* start = out;
     if (v < 0) {
-        out[len++] = '-';
+        *start++ = '-';
         --min_digits;
     }
-    for (int pad = min_digits - (10 - n); pad > 0; --pad) out[len++] = '0';
-    std::memcpy(out + len, digits + n, static_cast<std::size_t>(10 - n));
-    return len + static_cast<std::size_t>(10 - n);
+    const int digits = decimal_digit_count(u);
+    const int padding = std::max(min_digits - digits, 0);
+    if (padding > 0) std::memset(start, '0', static_cast<std::size_t>(padding));
+    char* end = start + padding + digits;
+    char* p = end;
+    while (u >= 100) {
+        p -= 2;
+        std::memcpy(p, &DECIMAL_PAIRS[2 * (u % 100)], 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        p -= 2;
+        std::memcpy(p, &DECIMAL_PAIRS[2 * u], 2);
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
+    return static_cast<std::size_t>(end - out);
 }

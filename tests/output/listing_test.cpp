@@ -229,6 +229,26 @@ TEST(ListingLine, LongLinesAreCutAtTheWidth) {
     }
 }
 
+// The lines are built one after another in the same buffer: each one, cut at the width or
+// shorter than it, reads as it would listed alone.
+TEST(ListingLine, ALineLeavesNoTraceInTheNext) {
+    const std::string long_line = "LONGLABEL LDX #$1234 " + std::string(150, 'c');
+    const char* sources[] = {"*", " NOP", long_line.c_str(), "*", "LABEL LDX #$1234", " NOP"};
+    auto list = [](ListingFixture& f, int line_number, const char* source) {
+        f.t->listing.listing_width = 60 + 30 * line_number;  // the long line cut, the others whole
+        f.statement(line_number, source, std::strchr(source, '#') ? 6 : 0);
+        return f.list();
+    };
+    ListingFixture together;
+    std::string alone;
+    for (int i = 0; i < 6; ++i) {
+        ListingFixture f;
+        alone += list(f, i + 1, sources[i]);
+        list(together, i + 1, sources[i]);
+    }
+    EXPECT_EQ(together.t.out(), alone);
+}
+
 TEST(PageHeader, HeadingTitleLinesAndPageNumbers) {
     ListingFixture f;
     page_header(f.t.as());

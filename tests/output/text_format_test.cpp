@@ -11,7 +11,7 @@ namespace {
 
 TEST(TextFormat, DecimalAsPrintfZeroPadded) {
     const int32_t values[] = {0, 7, 9, 10, 42, 99, 100, 101, 999, 1000, 12345, 99999, 100000,
-                              1234567, 2147483647, -1, -9, -10, -99, -100, -12345, INT32_MIN};
+                              1234567, 999999999, 1000000000, 2147483647, -1, -9, -10, -99, -100, -12345, INT32_MIN};
     for (int32_t v : values) {
         for (int width : {0, 1, 2, 5, 7, 12}) {
             char expected[32], got[32];
