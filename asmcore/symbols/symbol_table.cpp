@@ -352,8 +352,9 @@ const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
 std::vector<const SymbolEntry*> unresolved_symbols_in_order(Assembler& as) {
     std::vector<const SymbolEntry*> names;
     try {
-        for (const SymbolEntry& e : as.symbols.entries)
-            if (!(e.flags & (SYM_RESERVED | SYM_DEFINED_PASS2))) names.push_back(&e);
+        const BlockStore<SymbolEntry, 10>& entries = as.symbols.entries;
+        for (std::size_t n = 0; n < entries.size(); ++n)
+            if (!(entries[n].flags & (SYM_RESERVED | SYM_DEFINED_PASS2))) names.push_back(&entries[n]);
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,6 +83,27 @@ struct alignas(64) SymbolEntry {
 };
 static_assert(sizeof(SymbolEntry) == 64 && std::is_trivially_destructible_v<SymbolEntry>);
 
+// Elements kept in blocks of 2^BLOCK_BITS that never move: an element keeps its address for
+// good, and elements made one after another lie side by side in memory, so a walk in an order
+// close to that of their making reads memory forward.
+template <class T, unsigned BLOCK_BITS>
+class BlockStore {
+public:
+    static constexpr std::size_t BLOCK = std::size_t{1} << BLOCK_BITS;
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return blocks_[i >> BLOCK_BITS][i & (BLOCK - 1)]; }
+    const T& operator[](std::size_t i) const { return blocks_[i >> BLOCK_BITS][i & (BLOCK - 1)]; }
+    // A new element in its initial state at the end (std::bad_alloc when no block can be had).
+    T& emplace_back() {
+        if ((size_ >> BLOCK_BITS) == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(BLOCK));
+        return (*this)[size_++];
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // One slot of the name index: the name's hash and the number of its entry.
 struct SymbolSlot {
     uint32_t hash = 0;
@@ -104,7 +126,7 @@ struct LookupTrail {
 constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
 
 struct SymbolState {
-    std::deque<SymbolEntry> entries;
+    BlockStore<SymbolEntry, 10> entries;
     std::deque<ReferenceRecord> reference_log;  // the references of all entries, as met
     // The references grouped by entry (lines of entry n at group_starts[n]..group_starts[n + 1]),
     // made from the log when they are read and valid while the log and the table keep their size.
