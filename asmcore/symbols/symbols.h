@@ -98,6 +98,14 @@ public:
         if ((size_ >> BLOCK_BITS) == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(BLOCK));
         return (*this)[size_++];
     }
+    void push_back(const T& value) { emplace_back() = value; }
+    T& back() { return (*this)[size_ - 1]; }
+    // The last element goes back to its initial state.
+    void pop_back() { (*this)[--size_] = T{}; }
+    void clear() {
+        blocks_.clear();
+        size_ = 0;
+    }
 
 private:
     std::vector<std::unique_ptr<T[]>> blocks_;
@@ -119,7 +127,7 @@ struct SymbolSlot {
 // the same order wherever it takes the same path through the source, so it tries the entry at
 // its position first and takes it when the name matches; only a mismatch hashes and probes.
 struct LookupTrail {
-    std::deque<SymbolEntry*> found;  // a deque: it grows without copying what it holds
+    BlockStore<SymbolEntry*, 13> found;  // grows without copying what it holds
     std::size_t next = 0;  // pass 2: position of the next lookup
 };
 
@@ -127,7 +135,7 @@ constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
 
 struct SymbolState {
     BlockStore<SymbolEntry, 10> entries;
-    std::deque<ReferenceRecord> reference_log;  // the references of all entries, as met
+    BlockStore<ReferenceRecord, 13> reference_log;  // the references of all entries, as met
     // The references grouped by entry (lines of entry n at group_starts[n]..group_starts[n + 1]),
     // made from the log when they are read and valid while the log and the table keep their size.
     std::vector<int32_t> grouped_lines;
