@@ -230,7 +230,7 @@ void add_reference(Assembler& as, SymbolEntry& entry) {
 }
 
 void append_reference(Assembler& as, SymbolEntry& entry, int32_t line) {
-    std::deque<ReferenceRecord>& log = as.symbols.reference_log;
+    BlockStore<ReferenceRecord, 13>& log = as.symbols.reference_log;
     if (log.size() >= UINT32_MAX) fatal_error(as, msg::symbol_table_full);
     try {
         log.push_back(ReferenceRecord{entry.number, line});
@@ -242,8 +242,8 @@ void append_reference(Assembler& as, SymbolEntry& entry, int32_t line) {
 }
 
 void drop_latest_references(Assembler& as, SymbolEntry& entry) {
-    std::deque<ReferenceRecord>& log = as.symbols.reference_log;
-    while (entry.reference_count != 0 && !log.empty() && log.back().symbol == entry.number) {
+    BlockStore<ReferenceRecord, 13>& log = as.symbols.reference_log;
+    while (entry.reference_count != 0 && log.size() != 0 && log.back().symbol == entry.number) {
         log.pop_back();
         --entry.reference_count;
     }
@@ -266,7 +266,10 @@ std::span<const int32_t> references_of(Assembler& as, const SymbolEntry& entry) 
             st.group_starts[st.entries.size()] = total;
             st.grouped_lines.assign(total, 0);
             std::vector<uint32_t> next(st.group_starts.begin(), st.group_starts.end() - 1);
-            for (const ReferenceRecord& r : st.reference_log) st.grouped_lines[next[r.symbol]++] = r.line;
+            for (std::size_t i = 0; i < st.reference_log.size(); ++i) {
+                const ReferenceRecord& r = st.reference_log[i];
+                st.grouped_lines[next[r.symbol]++] = r.line;
+            }
         } catch (const std::bad_alloc&) {
             fatal_error(as, msg::symbol_table_full);
         }
@@ -412,8 +415,9 @@ const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
 std::vector<const SymbolEntry*> unresolved_symbols_in_order(Assembler& as) {
     std::vector<const SymbolEntry*> names;
     try {
-        for (const SymbolEntry& e : as.symbols.entries)
-            if (!(e.flags & (SYM_RESERVED | SYM_DEFINED_PASS2))) names.push_back(&e);
+        const BlockStore<SymbolEntry, 10>& entries = as.symbols.entries;
+        for (std::size_t n = 0; n < entries.size(); ++n)
+            if (!(entries[n].flags & (SYM_RESERVED | SYM_DEFINED_PASS2))) names.push_back(&entries[n]);
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::symbol_table_full);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,6 +83,35 @@ struct alignas(64) SymbolEntry {
 };
 static_assert(sizeof(SymbolEntry) == 64 && std::is_trivially_destructible_v<SymbolEntry>);
 
+// Elements kept in blocks of 2^BLOCK_BITS that never move: an element keeps its address for
+// good, and elements made one after another lie side by side in memory, so a walk in an order
+// close to that of their making reads memory forward.
+template <class T, unsigned BLOCK_BITS>
+class BlockStore {
+public:
+    static constexpr std::size_t BLOCK = std::size_t{1} << BLOCK_BITS;
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return blocks_[i >> BLOCK_BITS][i & (BLOCK - 1)]; }
+    const T& operator[](std::size_t i) const { return blocks_[i >> BLOCK_BITS][i & (BLOCK - 1)]; }
+    // A new element in its initial state at the end (std::bad_alloc when no block can be had).
+    T& emplace_back() {
+        if ((size_ >> BLOCK_BITS) == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(BLOCK));
+        return (*this)[size_++];
+    }
+    void push_back(const T& value) { emplace_back() = value; }
+    T& back() { return (*this)[size_ - 1]; }
+    // The last element goes back to its initial state.
+    void pop_back() { (*this)[--size_] = T{}; }
+    void clear() {
+        blocks_.clear();
+        size_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // One slot of the name index: the name's hash and the number of its entry.
 struct SymbolSlot {
     uint32_t hash = 0;
@@ -97,15 +127,15 @@ struct SymbolSlot {
 // the same order wherever it takes the same path through the source, so it tries the entry at
 // its position first and takes it when the name matches; only a mismatch hashes and probes.
 struct LookupTrail {
-    std::deque<SymbolEntry*> found;  // a deque: it grows without copying what it holds
+    BlockStore<SymbolEntry*, 13> found;  // grows without copying what it holds
     std::size_t next = 0;  // pass 2: position of the next lookup
 };
 
 constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
 
 struct SymbolState {
-    std::deque<SymbolEntry> entries;
-    std::deque<ReferenceRecord> reference_log;  // the references of all entries, as met
+    BlockStore<SymbolEntry, 10> entries;
+    BlockStore<ReferenceRecord, 13> reference_log;  // the references of all entries, as met
     // The references grouped by entry (lines of entry n at group_starts[n]..group_starts[n + 1]),
     // made from the log when they are read and valid while the log and the table keep their size.
     std::vector<int32_t> grouped_lines;
