@@ -1,8 +1,10 @@
 // The symbol table: definition with the pass-1 and pass-2 redefinition rules, lookup through a
 // hash index, references for the cross reference, and the walk in ascending byte order.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "asmcore/driver/assembler.h"
 
@@ -313,21 +315,80 @@ void define_predefined_symbols(Assembler& as) {
     as.symbols.narg_symbol = find_symbol(as, "NARG");
 }
 
+namespace {
+
+// A name's 16 bytes as two big-endian words: comparing (high, low) is comparing the bytes.
+struct SortKey {
+    uint64_t high, low;
+    SymbolEntry* entry;
+};
+
+bool name_before(const SortKey& a, const SortKey& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+// Below this many keys a bucket is sorted by comparison: a radix pass counts 256 buckets.
+constexpr std::size_t SMALL_BUCKET = 64;
+
+// Sorts keys whose first `level` bytes are equal, in place, one byte at a time from the most
+// significant (American flag sort): count the keys per byte value, then move each key into its
+// bucket by following cycles of swaps, and sort each bucket on the next byte. A byte on which
+// all keys agree is passed over with one counting pass. Each call goes one byte deeper, so the
+// recursion is at most 16 calls deep.
+void sort_from_byte(std::span<SortKey> keys, unsigned level) {
+    if (keys.size() < SMALL_BUCKET) {
+        std::sort(keys.begin(), keys.end(), name_before);
+        return;
+    }
+    std::array<std::size_t, 256> count;
+    bool in_high;
+    unsigned shift;
+    auto byte_of = [&](const SortKey& k) -> unsigned {
+        return static_cast<uint8_t>((in_high ? k.high : k.low) >> shift);
+    };
+    for (;; ++level) {
+        if (level == 2 * sizeof(uint64_t)) return;  // all 16 bytes equal: one name, never more
+        in_high = level < sizeof(uint64_t);
+        shift = 8 * (sizeof(uint64_t) - 1 - level % sizeof(uint64_t));
+        count.fill(0);
+        for (const SortKey& k : keys) ++count[byte_of(k)];
+        if (count[byte_of(keys.front())] != keys.size()) break;
+    }
+    unsigned lowest = 0, highest = 255;
+    while (count[lowest] == 0) ++lowest;
+    while (count[highest] == 0) --highest;
+    // Only the buckets from the lowest byte to the highest are used.
+    std::array<SortKey*, 256> next, end;
+    SortKey* start = keys.data();
+    for (unsigned b = lowest; b <= highest; ++b) {
+        next[b] = start;
+        start += count[b];
+        end[b] = start;
+    }
+    for (unsigned b = lowest; b < highest; ++b) {  // the last bucket is left with its own keys
+        while (next[b] != end[b]) {
+            SortKey k = *next[b];
+            for (unsigned v = byte_of(k); v != b; v = byte_of(k)) std::swap(k, *next[v]++);
+            *next[b]++ = k;
+        }
+    }
+    for (unsigned b = lowest; b <= highest; ++b)
+        if (count[b] > 1) sort_from_byte({end[b] - count[b], end[b]}, level + 1);
+}
+
+}  // namespace
+
 // Names compare as unsigned bytes: upper case before "_" before lower case. A name is kept
 // NUL-padded in its 17 bytes, so comparing the first 16 bytes orders names as strcmp does; the
-// entries added since the last walk are sorted on those bytes read as two big-endian words and
+// entries added since the last walk are sorted on those bytes by a radix sort in place and
 // merged into the walk.
 const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
     SymbolState& st = as.symbols;
     std::size_t sorted = st.ordered.size();
     if (sorted == st.entries.size()) return st.ordered;
-    struct SortKey {
-        uint64_t high, low;
-        SymbolEntry* entry;
-    };
-    auto word = [](const char* p) {
+    auto word = [](const char* p) {  // optimised into one load and a byte swap
         uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+        for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(p[i])} << (56 - 8 * i);
         return v;
     };
     static_assert(sizeof(SymbolEntry::name) == 2 * sizeof(uint64_t) + 1);
@@ -338,11 +399,10 @@ const std::vector<SymbolEntry*>& symbols_in_order(Assembler& as) {
             SymbolEntry& e = st.entries[i];
             keys.push_back({word(e.name), word(e.name + 8), &e});
         }
-        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-            return a.high != b.high ? a.high < b.high : a.low < b.low;
-        });
-        for (const SortKey& k : keys) st.ordered.push_back(k.entry);
+        sort_from_byte(keys, 0);
+        st.ordered.resize(st.entries.size());
         auto middle = st.ordered.begin() + static_cast<std::ptrdiff_t>(sorted);
+        std::ranges::transform(keys, middle, &SortKey::entry);
         std::inplace_merge(st.ordered.begin(), middle, st.ordered.end(), [](const SymbolEntry* a, const SymbolEntry* b) {
             return std::memcmp(a->name, b->name, SYMBOL_LENGTH) < 0;
         });

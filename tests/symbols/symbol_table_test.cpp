@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,43 @@ TEST(SymbolTable, WalkInByteOrder) {
     ASSERT_EQ(walk.size(), names.size() + 2);
     EXPECT_STREQ(walk[4]->name, "B");
     EXPECT_STREQ(walk.back()->name, "zz");
+}
+
+// Groups of names that share a prefix and differ in the byte after it, each group larger than
+// the walk sorts by comparison alone, so that every byte position of both name words decides the
+// order of a group through the radix passes. The prefix alone is a name of its group; names are
+// defined shuffled and longer ones are cut to 16 characters.
+TEST(SymbolTable, WalkOrdersGroupsWithSharedPrefixes) {
+    static constexpr const char* prefixes[] = {
+        "",                 // the first byte
+        "R000",             // digits after a long common start, as numbered labels have
+        "lower_",           // lower case and '_'
+        "ABCDEFG",          // the last byte of the first word
+        "ABCDEFGH",         // the first byte of the second word
+        "ABCDEFGHIJKLMN",   // a prefix of the next group
+        "ABCDEFGHIJKLMNO",  // the last byte
+    };
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz.$";
+    std::vector<std::string> names;
+    for (const char* prefix : prefixes) {
+        names.push_back(prefix);
+        for (char c : alphabet) {
+            names.push_back(prefix + std::string(1, c));
+            names.push_back(prefix + std::string(1, c) + alphabet[names.size() % alphabet.size()]);
+        }
+    }
+    std::erase_if(names, [](const std::string& name) { return name.empty() || !is_symbol_start(name[0]); });
+    std::shuffle(names.begin(), names.end(), std::mt19937(99));
+    TestAssembler t(bare_backend, 1);
+    std::set<std::string> expected;  // ordered as unsigned bytes, as the walk must be
+    for (const std::string& name : names) {
+        bool fresh = expected.insert(name.substr(0, SYMBOL_LENGTH)).second;
+        EXPECT_EQ(define_symbol(t.as(), name, 0, LABEL, 1), fresh) << name;
+    }
+    std::vector<std::string> walked;
+    for (SymbolEntry* e : symbols_in_order(t.as()))
+        if (!(e->flags & SYM_RESERVED)) walked.push_back(e->name);
+    EXPECT_EQ(walked, std::vector<std::string>(expected.begin(), expected.end()));
 }
 
 // Many names in a random order against a sorted reference model: every lookup finds its own
