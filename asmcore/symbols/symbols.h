@@ -118,11 +118,6 @@ struct SymbolSlot {
     uint32_t number = 0;  // 1 + the entry's position in SymbolState::entries; 0 marks an empty slot
 };
 
-// Owned by symbol_table.cpp. Entries never move and are never removed. Lookups go through an
-// open-addressing hash index (linear probing, at most half full), so the cost of a lookup does
-// not depend on the order in which names were defined. The ascending walk is a sorted vector of
-// entry pointers, brought up to date on demand by sorting the entries added since the last walk
-// and merging them in.
 // The entries one kind of lookup found in pass 1, in order. Pass 2 makes the same lookups in
 // the same order wherever it takes the same path through the source, so it tries the entry at
 // its position first and takes it when the name matches; only a mismatch hashes and probes.
@@ -133,6 +128,11 @@ struct LookupTrail {
 
 constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
 
+// Owned by symbol_table.cpp. Entries never move and are never removed. Lookups go through an
+// open-addressing hash index (linear probing, at most half full), so the cost of a lookup does
+// not depend on the order in which names were defined. The ascending walk is a sorted vector of
+// entry pointers, brought up to date on demand by sorting the entries added since the last walk
+// and merging them in.
 struct SymbolState {
     BlockStore<SymbolEntry, 10> entries;
     BlockStore<ReferenceRecord, 13> reference_log;  // the references of all entries, as met
