@@ -170,7 +170,7 @@ bool split_fields(Assembler& as) {
     p = skip_line_blanks(p);
     st.opcode_column = column_at(p);
     n = 0;
-    uint64_t key = 0;
+    uint64_t key = 0;  // packed as word_as_written packs it, in the walk that copies the word
     for (; !is_field_end(*p); ++p) {
         key = (key << 8) | static_cast<unsigned char>(*p);
         st.opcode_field[n++] = *p;

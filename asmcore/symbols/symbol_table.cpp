@@ -299,7 +299,6 @@ std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry) {
     return bodies[entry.macro_body];
 }
 
-
 void restart_lookup_trails(Assembler& as) {
     for (LookupTrail* trail : {&as.symbols.definitions, &as.symbols.references}) {
         if (as.run.pass == 1) trail->found.clear();
