@@ -11,13 +11,16 @@
 #include <cstring>
 
 void OutputSink::write_past_buffer(const char* data, std::size_t n) {
+    const std::size_t room = size_ - len_;
+    std::memcpy(buf_.get() + len_, data, room);
+    len_ = size_;
     flush_buffer();
-    if (n >= sizeof buf_) {
-        write_through(data, n);
-        return;
-    }
-    std::memcpy(buf_, data, n);
-    len_ = n;
+    data += room;
+    n -= room;
+    const std::size_t whole = n - n % size_;
+    if (whole > 0) write_through(data, whole);
+    std::memcpy(buf_.get(), data + whole, n - whole);
+    len_ = n - whole;
 }
 
 void OutputSink::print(const char* format, ...) {
@@ -84,7 +87,8 @@ private:
 class DescriptorSink final : public OutputSink {
 public:
     DescriptorSink(int fd, std::string temporary, std::string final_name)
-        : fd_(fd), temporary_(std::move(temporary)), final_(std::move(final_name)) {}
+        : OutputSink(FILE_BUFFER_SIZE),
+          fd_(fd), temporary_(std::move(temporary)), final_(std::move(final_name)) {}
     ~DescriptorSink() override {
         if (fd_ >= 0) ::close(fd_);
         if (!temporary_.empty()) ::unlink(temporary_.c_str());
