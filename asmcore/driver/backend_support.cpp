@@ -112,7 +112,7 @@ const char* after_operand_word(const StatementState& st) {
 void take_accumulator_word(StatementState& st) {
     const char letter = st.operand_text[0];  // as written
     const std::size_t n = std::strlen(st.opcode_field);
-    if (n + 2 < sizeof st.opcode_field) {
+    if (n + 2 <= STATEMENT_BUFFER_SIZE) {
         st.opcode_field[n] = ' ';
         st.opcode_field[n + 1] = letter;
         st.opcode_field[n + 2] = '\0';

@@ -138,13 +138,15 @@ struct InputState {
     bool end_seen = false;
 };
 
+// The field buffers, like the source line, have room behind for a read of LINE_SCAN_WORD bytes
+// that starts at the NUL (the listing copies fields a word at a time).
 struct StatementState {
-    char label_field[SYMBOL_LENGTH + 1] = {};
-    char opcode_field[STATEMENT_BUFFER_SIZE + 1] = {};
+    char label_field[SYMBOL_LENGTH + LINE_SCAN_WORD] = {};
+    char opcode_field[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     uint64_t opcode_key = 0;  // the operation word's bytes as written, first byte highest; 0 past 8
     // The operand field with the rest of the line, NUL-terminated: a view into the source line,
     // or into operand_buffer for a text from elsewhere (the command line).
-    char operand_buffer[STATEMENT_BUFFER_SIZE + 1] = {};
+    char operand_buffer[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     const char* operand_text = operand_buffer;
     const char* operand_cursor = operand_text;
     int opcode_column = 0;   // 1 + offset of the operation field in the line; 0 without one

@@ -15,40 +15,41 @@ constexpr int LISTED_CODE_BYTES = 5;     // code bytes on the statement line wit
 constexpr int CONTINUATION_BYTES = 4;    // code bytes per -g continuation line
 constexpr std::size_t CONTINUATION_INDENT = 12;
 constexpr std::size_t PAGE_FIELD_WIDTH = 11;  // " Page 0001" and the position after it
+// The widest the columns before the source text can be: a line number of 11 characters and its
+// space, a section of 4 digits and its space, an address of 8 digits, the code bytes and their
+// gap (15 and 2), the cycles ("[", 11 characters, " ]  ") and a relocation digit and its space.
+constexpr std::size_t STATEMENT_COLUMNS_LIMIT = 12 + 5 + 8 + 17 + 16 + 2;
 
 // Source column offsets from the start P of the source part.
 constexpr std::size_t OPERATION_COLUMN = 17;
 constexpr std::size_t OPERAND_COLUMN = 28;
 constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand column
 
-// The statement's source text rebuilt in columns from its fields, from position p on. The
-// label and the operation are short: each is copied in the pass that finds its end. The operand
-// field is measured once and copied in its parts by length.
+// The statement's source text rebuilt in columns from its fields, from position p on. Each
+// field is copied in the pass that finds its end.
 void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
     const StatementState& st = as.stmt;
     line.place_text(p, st.label_field, SYMBOL_LENGTH);
     const std::size_t operation_length = line.place_text(p + OPERATION_COLUMN, st.opcode_field);
     const std::size_t operand_column = std::max(p + OPERAND_COLUMN, p + OPERATION_COLUMN + operation_length + 1);
 
-    // How far the handler read into the operand field, kept within the field.
+    // How far the handler read into the operand field.
     const char* text = st.operand_text;
-    const std::size_t text_length = std::strlen(text);
     auto cursor_at = reinterpret_cast<std::uintptr_t>(st.operand_cursor);
     auto text_at = reinterpret_cast<std::uintptr_t>(text);
-    std::size_t read = 0;
-    if (cursor_at > text_at) read = std::min(static_cast<std::size_t>(cursor_at - text_at), text_length);
+    const std::size_t read = cursor_at > text_at ? static_cast<std::size_t>(cursor_at - text_at) : 0;
 
     if (as.macros.defining_macro || !as.cond.assembling) {
-        line.place(operand_column, text, text_length);
+        line.place_text(operand_column, text);
     } else if (read == 0) {
         // Nothing was read as operand: the whole field is comment.
-        line.place(operand_column + COMMENT_OFFSET, text, text_length);
+        line.place_text(operand_column + COMMENT_OFFSET, text);
     } else {
-        line.place(operand_column, text, read);
-        const char* rest = skip_blanks(text + read);
-        std::size_t rest_length = text_length - static_cast<std::size_t>(rest - text);
-        if (rest_length > 0)
-            line.place(std::max(operand_column + COMMENT_OFFSET, operand_column + read + 1), rest, rest_length);
+        // The part read, kept within the field, then the rest as comment.
+        const std::size_t operand_length = line.place_text(operand_column, text, read);
+        const char* rest = skip_blanks(text + operand_length);
+        if (*rest != '\0')
+            line.place_text(std::max(operand_column + COMMENT_OFFSET, operand_column + operand_length + 1), rest);
     }
     line.pad_to(operand_column + COMMENT_OFFSET);
 }
@@ -124,50 +125,52 @@ void list_statement(Assembler& as) {
     if (as.input.stack.expanding_macro && !as.opt.opt_macro_expansion && !st.force_listing) return;
     check_page(as);
 
-    ListingLine line(as.listing);
-    line.decimal(as.input.line_number, 5);
-    line.put(' ');
-
     const int code_count = std::clamp(emit.line_code_count, 0, LINE_CODE_SIZE);
     const bool shows_address = code_count > 0 || st.show_value;
     const bool relocatable = as.sections.relocatable_output;
-    if (shows_address) {
-        if (relocatable) {
-            line.hex(st.line_section, 1);
-            line.put(' ');
+
+    // The columns before the source text, written straight into the blank line: a gap is a step
+    // of the position. Each column has a fixed width unless its number outgrows it.
+    ListingLine line(as.listing);
+    line.start_with<STATEMENT_COLUMNS_LIMIT>([&](char* const start) {
+        char* p = start;
+        p += format_decimal(p, as.input.line_number, 5) + 1;
+        if (shows_address) {
+            if (relocatable)
+                p += format_hex(p, st.line_section, 1) + 1;
+            else
+                p += 2;
+            p += format_hex(p, static_cast<uint32_t>(st.line_address), 4);
         } else {
-            line.spaces(2);
+            p += 6;
         }
-        line.hex(static_cast<uint32_t>(st.line_address), 4);
-    } else {
-        line.spaces(6);
-    }
 
-    const int listed_bytes = std::min(code_count, LISTED_CODE_BYTES);
-    for (int i = 0; i < listed_bytes; ++i) line.byte(emit.line_code[i]);
-    line.spaces(3 * static_cast<std::size_t>(LISTED_CODE_BYTES - listed_bytes) + 2);
+        const int listed_bytes = std::min(code_count, LISTED_CODE_BYTES);
+        for (int i = 0; i < listed_bytes; ++i, p += 3) put_hex_byte(p + 1, emit.line_code[i]);
+        p += 3 * (LISTED_CODE_BYTES - listed_bytes) + 2;
 
-    if (as.opt.opt_cycles) {
-        if (st.line_cycles != 0) {
-            line.put('[');
-            if (st.line_cycles >= 0 && st.line_cycles <= 9) line.put(' ');
-            line.decimal(st.line_cycles, 0);
-            line.append(" ]  ", 4);
-        } else {
-            line.spaces(7);
+        if (as.opt.opt_cycles) {
+            if (st.line_cycles != 0) {
+                *p++ = '[';
+                if (st.line_cycles >= 0 && st.line_cycles <= 9) ++p;
+                p += format_decimal(p, st.line_cycles, 0);
+                *(p + 1) = ']';
+                p += 4;
+            } else {
+                p += 7;
+            }
         }
-    }
 
-    if (shows_address && relocatable) {
-        line.hex(as.eval.last_expr.flags & SECTION_MASK, 1);
-        line.put(' ');
-    } else {
-        line.spaces(2);
-    }
+        if (shows_address && relocatable)
+            p += format_hex(p, as.eval.last_expr.flags & SECTION_MASK, 1) + 1;
+        else
+            p += 2;
+        return static_cast<std::size_t>(p - start);
+    });
 
     const char* source = as.input.source_line;
     if (source[0] == '*')
-        line.append(source, strnlen(source, STATEMENT_BUFFER_SIZE + 1));
+        line.append_text(source, STATEMENT_BUFFER_SIZE + 1);
     else if (!is_line_end(source[0]))
         place_source_fields(as, line, line.length());
 

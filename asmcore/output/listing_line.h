@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,14 @@ public:
     }
 
     std::size_t length() const { return length_; }
+    // Starts the line with columns of bounded width: write gets the blank line, puts at most MAX
+    // characters into it with no check of its own, and returns how many it put.
+    template <std::size_t MAX, class Write>
+    void start_with(Write&& write) {
+        static_assert(MAX <= CAPACITY, "columns that fit any line");
+        if (length_ != 0) blank();
+        length_ = write(text_);
+    }
     void put(char c) {
         if (length_ < CAPACITY) text_[length_++] = c;
     }
@@ -38,14 +47,27 @@ public:
             length_ = CAPACITY;
         }
     }
-    // The characters of s up to its NUL, at most n of them: copied in the one pass that finds
-    // the NUL. Returns how many were taken.
+    // The characters of s up to its NUL, at most n of them, copied a word at a time in the pass
+    // that finds the NUL. The bytes of the last word past the text are written as spaces, which
+    // the buffer holds there already (the slack past the capacity takes a word's overrun). s
+    // must be readable to the end of the word that holds its NUL: the statement's buffers have
+    // a word of room behind. Returns how many were taken.
     std::size_t append_text(const char* s, std::size_t n) {
         n = std::min(n, CAPACITY - length_);
+        char* out = text_ + length_;
         std::size_t taken = 0;
-        while (taken < n && s[taken] != '\0') {
-            text_[length_ + taken] = s[taken];
-            ++taken;
+        for (;;) {
+            uint64_t word;
+            std::memcpy(&word, s + taken, sizeof word);
+            const std::size_t in_word = std::min(bytes_before_nul(word), n - taken);
+            if (in_word < sizeof word) {
+                word = first_bytes_then_spaces(word, in_word);
+                std::memcpy(out + taken, &word, sizeof word);
+                taken += in_word;
+                break;
+            }
+            std::memcpy(out + taken, &word, sizeof word);
+            taken += sizeof word;
         }
         length_ += taken;
         return taken;
@@ -82,6 +104,26 @@ public:
 
 private:
     static constexpr int MAX_DECIMAL_DIGITS = 12;
+    static_assert(LISTING_LINE_SLACK >= sizeof(uint64_t), "a word written at the capacity");
+    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+    // The number of bytes of the word, in memory order, before its first NUL (8 without one).
+    static std::size_t bytes_before_nul(uint64_t word) {
+        constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t nul = ~(((word & low7) + low7) | word | low7);  // 0x80 in each NUL byte
+        if (nul == 0) return sizeof word;
+        const int bits = std::endian::native == std::endian::little ? std::countr_zero(nul) : std::countl_zero(nul);
+        return static_cast<std::size_t>(bits) / 8;
+    }
+    // The first n bytes of the word in memory order (n below 8), the rest spaces.
+    static uint64_t first_bytes_then_spaces(uint64_t word, std::size_t n) {
+        constexpr uint64_t spaces = 0x2020202020202020ull;
+        const uint64_t kept = n == 0                                      ? 0
+                              : std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n)
+                                                                           : ~0ull << (64 - 8 * n);
+        return (word & kept) | (spaces & ~kept);
+    }
+
     static_assert(LISTING_LINE_SLACK > MAX_DECIMAL_DIGITS + 1, "the longest number written in place: sign and 12 digits");
     void advance(std::size_t n) {
         length_ += n;

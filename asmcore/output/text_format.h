@@ -31,6 +31,11 @@ inline char* put_hex_byte(char* out, uint8_t b) {
 // (at most 8). Returns the number of characters written; out needs room for 8. The digits
 // are written from the last one back, a byte at a time.
 inline std::size_t format_hex(char* out, uint32_t v, int min_digits) {
+    if (min_digits == 4 && v <= 0xFFFF) {  // an address: the common case, in two pairs
+        put_hex_byte(out, static_cast<uint8_t>(v >> 8));
+        put_hex_byte(out + 2, static_cast<uint8_t>(v));
+        return 4;
+    }
     const int digits = std::max((static_cast<int>(std::bit_width(v)) + 3) / 4, std::max(min_digits, 1));
     int i = digits;
     for (; i >= 2; i -= 2) {
@@ -74,6 +79,14 @@ inline int decimal_digit_count(uint32_t u) {
 // Returns the number of characters written; out needs room for 11 plus the padding. The digits
 // are written in place from the last one back, two at a time.
 inline std::size_t format_decimal(char* out, int32_t v, int min_digits) {
+    if (min_digits == 5 && v >= 0 && v <= 99999) {  // a line number: the common case, unrolled
+        const auto u = static_cast<uint32_t>(v);
+        const uint32_t low = u % 10000;
+        out[0] = static_cast<char>('0' + u / 10000);
+        std::memcpy(out + 1, &DECIMAL_PAIRS[2 * (low / 100)], 2);
+        std::memcpy(out + 3, &DECIMAL_PAIRS[2 * (low % 100)], 2);
+        return 5;
+    }
     uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
     char* start = out;
     if (v < 0) {

@@ -23,7 +23,7 @@ TEST(TextFormat, DecimalAsPrintfZeroPadded) {
 }
 
 TEST(TextFormat, HexAsPrintfZeroPadded) {
-    const uint32_t values[] = {0, 0xF, 0x10, 0xFF, 0x100, 0xABCD, 0x12345, 0xFFFFFFFF};
+    const uint32_t values[] = {0, 0xF, 0x10, 0xFF, 0x100, 0xABCD, 0xFFFF, 0x10000, 0x12345, 0xFFFFFFFF};
     for (uint32_t v : values) {
         for (int width : {1, 2, 4, 8}) {
             char expected[16], got[8];
