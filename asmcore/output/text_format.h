@@ -79,13 +79,37 @@ inline int decimal_digit_count(uint32_t u) {
 // Returns the number of characters written; out needs room for 11 plus the padding. The digits
 // are written in place from the last one back, two at a time.
 inline std::size_t format_decimal(char* out, int32_t v, int min_digits) {
-    if (min_digits == 5 && v >= 0 && v <= 99999) {  // a line number: the common case, unrolled
+    if (min_digits == 5 && v >= 0 && v < 100000000) {  // a line number: the last four digits in pairs
         const auto u = static_cast<uint32_t>(v);
+        const uint32_t high = u / 10000;
         const uint32_t low = u % 10000;
-        out[0] = static_cast<char>('0' + u / 10000);
-        std::memcpy(out + 1, &DECIMAL_PAIRS[2 * (low / 100)], 2);
-        std::memcpy(out + 3, &DECIMAL_PAIRS[2 * (low % 100)], 2);
-        return 5;
+        char* p = out;
+        auto put_pair = [&p](uint32_t pair) {
+            std::memcpy(p, &DECIMAL_PAIRS[2 * pair], 2);
+            p += 2;
+        };
+        if (high >= 100) {
+            if (high >= 1000)
+                put_pair(high / 100);
+            else
+                *p++ = static_cast<char>('0' + high / 100);
+            put_pair(high % 100);
+        } else if (high >= 10) {
+            put_pair(high);
+        } else {
+            *p++ = static_cast<char>('0' + high);
+        }
+        put_pair(low / 100);
+        put_pair(low % 100);
+        return static_cast<std::size_t>(p - out);
+    }
+    if (v >= 0 && v < 100 && min_digits <= 2) {  // a cycle count: one or two digits
+        if (v < 10 && min_digits < 2) {
+            out[0] = static_cast<char>('0' + v);
+            return 1;
+        }
+        std::memcpy(out, &DECIMAL_PAIRS[2 * static_cast<std::size_t>(v)], 2);
+        return 2;
     }
     uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
     char* start = out;
