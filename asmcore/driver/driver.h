@@ -21,7 +21,6 @@ struct Assembler;
 struct SymbolEntry;
 
 constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
-constexpr std::size_t LINE_SCAN_WORD = 8;        // bytes the field cutter reads at once
 constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
 constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source line before the run ends
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs

@@ -2,6 +2,7 @@
 // The programs install the real ones; tests install in-memory fakes.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,11 @@ public:
     static constexpr std::size_t DEFAULT_BUFFER_SIZE = std::size_t{1} << 16;
     static constexpr std::size_t FILE_BUFFER_SIZE = std::size_t{1} << 20;  // files written by a run
 
+    static constexpr std::size_t RESERVE_LIMIT = 2048;  // bytes a writer may build in place
+
+    // The buffer has RESERVE_LIMIT bytes of room past its size for the text built in place.
     explicit OutputSink(std::size_t buffer_size = DEFAULT_BUFFER_SIZE)
-        : buf_(std::make_unique_for_overwrite<char[]>(buffer_size)), size_(buffer_size) {}
+        : buf_(std::make_unique_for_overwrite<char[]>(buffer_size + RESERVE_LIMIT)), size_(buffer_size) {}
     virtual ~OutputSink() = default;
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
@@ -43,6 +47,20 @@ public:
         }
     }
     void write(std::string_view s) { write(s.data(), s.size()); }
+    // Room for RESERVE_LIMIT bytes behind the buffered output, for a text built in place and
+    // handed over with commit_reserved. Any other write to the sink in between takes the room.
+    char* reserve() { return buf_.get() + len_; }
+    // Takes the first n bytes of the reserved room (at most RESERVE_LIMIT) as written.
+    void commit_reserved(std::size_t n) {
+        len_ += std::min(n, RESERVE_LIMIT);
+        if (len_ >= size_) {
+            // Whole buffers go out; what lies past them moves to the front.
+            const std::size_t whole = len_ - len_ % size_;
+            write_through(buf_.get(), whole);
+            len_ -= whole;
+            std::memmove(buf_.get(), buf_.get() + whole, len_);
+        }
+    }
     // printf-style formatting into the buffer.
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Pushes buffered bytes to the destination.

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr std::size_t SYMBOL_LENGTH = 16;  // significant characters of a name
 
@@ -34,6 +36,44 @@ inline const char* skip_blanks(const char* p) {
     while (*p == ' ' || *p == '\t') ++p;
     return p;
 }
+// Scanning a word (8 bytes) at a time. The statement's buffers have LINE_SCAN_WORD bytes of
+// room behind their NUL, so a word may be read at any position up to the NUL.
+constexpr std::size_t LINE_SCAN_WORD = 8;
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+// The first character at or after p that is not a blank. Runs of spaces (the column alignment
+// of most sources) are stepped over a word at a time; the NUL ends every run.
+inline const char* skip_line_blanks(const char* p) {
+    constexpr uint64_t spaces = 0x2020202020202020ull;
+    static_assert(sizeof spaces == LINE_SCAN_WORD);
+    for (;; p += LINE_SCAN_WORD) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (const uint64_t other = word ^ spaces) {
+            const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+            return skip_blanks(p + bits / 8);  // a tab goes on byte by byte
+        }
+    }
+}
+
+// The number of bytes of the word, in memory order, before its first NUL (8 without one).
+inline std::size_t bytes_before_nul(uint64_t word) {
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t nul = ~(((word & low7) + low7) | word | low7);  // 0x80 in each NUL byte
+    if (nul == 0) return sizeof word;
+    const int bits = std::endian::native == std::endian::little ? std::countr_zero(nul) : std::countl_zero(nul);
+    return static_cast<std::size_t>(bits) / 8;
+}
+
+// The first n bytes of the word in memory order (n below 8), the rest spaces.
+inline uint64_t first_bytes_then_spaces(uint64_t word, std::size_t n) {
+    constexpr uint64_t spaces = 0x2020202020202020ull;
+    const uint64_t kept = n == 0                                      ? 0
+                          : std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n)
+                                                                       : ~0ull << (64 - 8 * n);
+    return (word & kept) | (spaces & ~kept);
+}
+
 inline char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 inline bool is_symbol_start(char c) { return has_class(c, CHAR_SYMBOL_START); }
 inline bool is_symbol_char(char c) { return has_class(c, CHAR_SYMBOL); }

@@ -104,23 +104,6 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     return nullptr;
 }
 
-// The first character at or after p in the source line that is not a blank. Runs of spaces
-// (the column alignment of most sources) are stepped over eight bytes at a time: the line
-// buffer has room for a read of a word at any position up to its NUL, which ends every run.
-const char* skip_line_blanks(const char* p) {
-    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
-    constexpr uint64_t spaces = 0x2020202020202020ull;
-    static_assert(sizeof spaces == LINE_SCAN_WORD);
-    for (;; p += LINE_SCAN_WORD) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if (const uint64_t other = word ^ spaces) {
-            const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
-            return skip_blanks(p + bits / 8);  // a tab goes on byte by byte
-        }
-    }
-}
-
 // The row of the tables a word names, through the recent words first (as_written is the word's
 // key as word_as_written gives it). A word the tables lack is looked up as a macro each time,
 // and with OPT macro-first (a macro defined later may take any word) the recent words are not

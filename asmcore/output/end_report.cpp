@@ -96,7 +96,7 @@ void print_symbol_list(Assembler& as, int mode) {
     const bool unresolved = mode == 1;
     const int per_line = unresolved ? UNRESOLVED_PER_LINE : SYMBOLS_PER_LINE;
     int column_count = 1;
-    ListingLine line(as.listing);
+    ListingLine line(*as.listing.listing_stream);
     auto print = [&](const SymbolEntry& sym) {
         put_name_field(line, sym);
         if (!unresolved) {
@@ -120,7 +120,7 @@ void print_symbol_list(Assembler& as, int mode) {
 }
 
 void print_cross_reference(Assembler& as) {
-    ListingLine line(as.listing);
+    ListingLine line(*as.listing.listing_stream);
     for (const SymbolEntry* sym : symbols_in_order(as)) {
         if (sym->flags & SYM_RESERVED) continue;
         line.append(cross_reference_kind(sym->flags), 2);

@@ -47,7 +47,7 @@ void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
     } else {
         // The part read, kept within the field, then the rest as comment.
         const std::size_t operand_length = line.place_text(operand_column, text, read);
-        const char* rest = skip_blanks(text + operand_length);
+        const char* rest = skip_line_blanks(text + operand_length);
         if (*rest != '\0')
             line.place_text(std::max(operand_column + COMMENT_OFFSET, operand_column + operand_length + 1), rest);
     }
@@ -131,7 +131,7 @@ void list_statement(Assembler& as) {
 
     // The columns before the source text, written straight into the blank line: a gap is a step
     // of the position. Each column has a fixed width unless its number outgrows it.
-    ListingLine line(as.listing);
+    ListingLine line(*as.listing.listing_stream);
     line.start_with<STATEMENT_COLUMNS_LIMIT>([&](char* const start) {
         char* p = start;
         p += format_decimal(p, as.input.line_number, 5) + 1;

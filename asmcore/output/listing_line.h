@@ -2,36 +2,34 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
 #include "asmcore/output/text_format.h"
 
-// One listing line under construction, in the run's line buffer. Every write is bounded by the
-// capacity, which is above any width the listing can be set to, so a line is never written past
-// its buffer whatever the source text; the cut at the listing width comes when the line is
-// written. The buffer past the length holds spaces, so padding only moves the length; writing
-// the line blanks what it used.
+// One listing line under construction, built in place at the end of the listing's buffered
+// output (OutputSink::reserve), so that writing it is only a handover of its length. Every write
+// is bounded by the capacity, which is above any width the listing can be set to, so a line is
+// never written past its room whatever the source text; the cut at the listing width comes when
+// the line is written. The room past the length holds whatever was there: padding writes its
+// spaces. Nothing else may write to the listing while a line is under construction.
 class ListingLine {
 public:
     static constexpr std::size_t CAPACITY = LISTING_LINE_CAPACITY;
 
-    explicit ListingLine(ListingState& listing) : text_(listing.line_text.data()) {}
+    explicit ListingLine(OutputSink& listing) : sink_(listing), text_(listing.reserve()) {}
     ListingLine(const ListingLine&) = delete;
     ListingLine& operator=(const ListingLine&) = delete;
-    ~ListingLine() {
-        if (length_ != 0) blank();  // a line left unwritten
-    }
 
     std::size_t length() const { return length_; }
-    // Starts the line with columns of bounded width: write gets the blank line, puts at most MAX
-    // characters into it with no check of its own, and returns how many it put.
+    // Starts the line over with columns of bounded width: write gets MAX spaces to write into,
+    // puts at most MAX characters there with no check of its own, and returns how many it put.
     template <std::size_t MAX, class Write>
     void start_with(Write&& write) {
-        static_assert(MAX <= CAPACITY, "columns that fit any line");
-        if (length_ != 0) blank();
+        static_assert(MAX <= BLANKS.size(), "columns of at most a run of blanks");
+        std::memcpy(text_, BLANKS.data(), MAX);
         length_ = write(text_);
     }
     void put(char c) {
@@ -48,10 +46,10 @@ public:
         }
     }
     // The characters of s up to its NUL, at most n of them, copied a word at a time in the pass
-    // that finds the NUL. The bytes of the last word past the text are written as spaces, which
-    // the buffer holds there already (the slack past the capacity takes a word's overrun). s
-    // must be readable to the end of the word that holds its NUL: the statement's buffers have
-    // a word of room behind. Returns how many were taken.
+    // that finds the NUL; the bytes of the last word past the text are written as spaces (the
+    // slack past the capacity takes a word's overrun). s must be readable to the end of the word
+    // that holds its NUL: the statement's buffers have a word of room behind. Returns how many
+    // were taken.
     std::size_t append_text(const char* s, std::size_t n) {
         n = std::min(n, CAPACITY - length_);
         char* out = text_ + length_;
@@ -72,8 +70,14 @@ public:
         length_ += taken;
         return taken;
     }
-    void spaces(std::size_t n) { length_ = std::min(length_ + n, CAPACITY); }
-    void pad_to(std::size_t column) { length_ = std::max(length_, std::min(column, CAPACITY)); }
+    void spaces(std::size_t n) { pad_to(length_ + n); }
+    // Spaces up to the column, BLANK_STEP at a time (the slack takes the overrun).
+    void pad_to(std::size_t column) {
+        column = std::min(column, CAPACITY);
+        if (column <= length_) return;
+        for (std::size_t at = length_; at < column; at += BLANK_STEP) std::memcpy(text_ + at, BLANKS.data(), BLANK_STEP);
+        length_ = column;
+    }
     void place(std::size_t column, const char* s, std::size_t n) {
         pad_to(column);
         append(s, n);
@@ -83,13 +87,14 @@ public:
         return append_text(s, n);
     }
     // The number formatters write in place, into the slack past the capacity at worst; what
-    // went past the capacity is put back to spaces.
+    // went past the capacity is not taken.
     void hex(uint32_t v, int min_digits) { advance(format_hex(text_ + length_, v, min_digits)); }
     void decimal(int32_t v, int min_digits) {
         advance(format_decimal(text_ + length_, v, std::min(min_digits, MAX_DECIMAL_DIGITS)));
     }
     // A space and two hexadecimal digits.
     void byte(uint8_t b) {
+        text_[length_] = ' ';
         put_hex_byte(text_ + length_ + 1, b);
         advance(3);
     }
@@ -104,47 +109,28 @@ public:
 
 private:
     static constexpr int MAX_DECIMAL_DIGITS = 12;
-    static_assert(LISTING_LINE_SLACK >= sizeof(uint64_t), "a word written at the capacity");
-    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
-
-    // The number of bytes of the word, in memory order, before its first NUL (8 without one).
-    static std::size_t bytes_before_nul(uint64_t word) {
-        constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-        const uint64_t nul = ~(((word & low7) + low7) | word | low7);  // 0x80 in each NUL byte
-        if (nul == 0) return sizeof word;
-        const int bits = std::endian::native == std::endian::little ? std::countr_zero(nul) : std::countl_zero(nul);
-        return static_cast<std::size_t>(bits) / 8;
-    }
-    // The first n bytes of the word in memory order (n below 8), the rest spaces.
-    static uint64_t first_bytes_then_spaces(uint64_t word, std::size_t n) {
-        constexpr uint64_t spaces = 0x2020202020202020ull;
-        const uint64_t kept = n == 0                                      ? 0
-                              : std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n)
-                                                                           : ~0ull << (64 - 8 * n);
-        return (word & kept) | (spaces & ~kept);
-    }
-
+    static constexpr std::size_t BLANK_STEP = 32;
+    static constexpr std::array<char, 64> BLANKS = [] {
+        std::array<char, 64> blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
     static_assert(LISTING_LINE_SLACK > MAX_DECIMAL_DIGITS + 1, "the longest number written in place: sign and 12 digits");
-    void advance(std::size_t n) {
-        length_ += n;
-        if (length_ > CAPACITY) {
-            std::memset(text_ + CAPACITY, ' ', length_ - CAPACITY);
-            length_ = CAPACITY;
-        }
-    }
-    // The first `cut` characters and a line end, counted on the page.
+    static_assert(LISTING_LINE_SLACK >= std::max(sizeof(uint64_t), BLANK_STEP), "a word or a step of blanks written at the capacity");
+    static_assert(CAPACITY + LISTING_LINE_SLACK <= OutputSink::RESERVE_LIMIT, "a line and its slack fit the room");
+
+    void advance(std::size_t n) { length_ = std::min(length_ + n, CAPACITY); }
+    // The first `cut` characters and a line end, counted on the page. The count may write a page
+    // heading, so the next line is built behind it.
     void write_ended(Assembler& as, std::size_t cut) {
         text_[cut] = '\n';
-        as.listing.listing_stream->write(text_, cut + 1);
-        text_[cut] = ' ';
-        blank();
+        sink_.commit_reserved(cut + 1);
         count_line_end(as);
-    }
-    void blank() {
-        std::memset(text_, ' ', length_);
+        text_ = sink_.reserve();
         length_ = 0;
     }
 
+    OutputSink& sink_;
     char* text_;
     std::size_t length_ = 0;
 };

@@ -42,7 +42,7 @@ struct EmitterState {
 };
 
 // The widest listing line (above any listing width) and the room past it that the number
-// formatters may write into.
+// formatters and the word-wise copies may write into.
 constexpr std::size_t LISTING_LINE_CAPACITY = 1024;
 constexpr std::size_t LISTING_LINE_SLACK = 32;
 
@@ -56,13 +56,6 @@ struct ListingState {
     int page_line = 1;             // line counter of the page; 9 after a heading
     std::string title;
     std::string subtitle;
-    // Where the statement lines and the end report's table lines are built (ListingLine): all
-    // spaces between two lines, so that padding a line to a column only moves its length.
-    std::array<char, LISTING_LINE_CAPACITY + LISTING_LINE_SLACK> line_text = [] {
-        std::array<char, LISTING_LINE_CAPACITY + LISTING_LINE_SLACK> blank;
-        blank.fill(' ');
-        return blank;
-    }();
 };
 
 // Emitters: all advance the location counter; pass 1 does nothing else. The relocating ones

@@ -2,6 +2,7 @@
 // buffers until the final flush.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,21 +26,30 @@ protected:
 
 TEST(OutputSink, WritesWholeBuffersAndKeepsEveryByte) {
     constexpr std::size_t SIZE = 16;
-    // Pieces that end short of the buffer, fill it exactly, straddle it, and span several buffers.
-    const std::vector<std::size_t> pieces = {5, 11, 3, 20, 1, 0, 16, 40, 7, 33, 2, 64};
+    // Pieces that end short of the buffer, fill it exactly, straddle it, and span several
+    // buffers, each written, put byte by byte, and built in place in the reserved room.
+    const std::vector<std::size_t> pieces = {5, 11, 3, 20, 1, 0, 16, 40, 7, 33, 2, 64, 9, 100, 13, 15};
     RecordingSink sink(SIZE);
     std::string expected;
     char next = 'a';
-    for (std::size_t n : pieces) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
         std::string piece;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < pieces[k]; ++i) {
             piece += next;
             next = next == 'z' ? 'a' : static_cast<char>(next + 1);
         }
-        if (n == 1)
-            sink.put(piece[0]);
-        else
-            sink.write(piece);
+        switch (k % 3) {
+        case 0: sink.write(piece); break;
+        case 1:
+            for (char c : piece) sink.put(c);
+            break;
+        default: {
+            char* room = sink.reserve();
+            std::memset(room, '#', OutputSink::RESERVE_LIMIT);  // the room past the piece is not taken
+            std::memcpy(room, piece.data(), piece.size());
+            sink.commit_reserved(piece.size());
+        }
+        }
         expected += piece;
     }
     ASSERT_FALSE(sink.writes.empty());
