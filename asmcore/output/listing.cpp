@@ -29,7 +29,7 @@ constexpr std::size_t COMMENT_OFFSET = 17;  // comment column after the operand 
 // field is copied in the pass that finds its end.
 void place_source_fields(Assembler& as, ListingLine& line, std::size_t p) {
     const StatementState& st = as.stmt;
-    line.place_text(p, st.label_field, SYMBOL_LENGTH);
+    if (st.label_field[0] != '\0') line.place_text(p, st.label_field, SYMBOL_LENGTH);
     const std::size_t operation_length = line.place_text(p + OPERATION_COLUMN, st.opcode_field);
     const std::size_t operand_column = std::max(p + OPERAND_COLUMN, p + OPERATION_COLUMN + operation_length + 1);
 

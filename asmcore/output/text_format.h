@@ -31,6 +31,10 @@ inline char* put_hex_byte(char* out, uint8_t b) {
 // (at most 8). Returns the number of characters written; out needs room for 8. The digits
 // are written from the last one back, a byte at a time.
 inline std::size_t format_hex(char* out, uint32_t v, int min_digits) {
+    if (min_digits <= 1 && v <= 0xF) {  // a section number
+        out[0] = HEX_DIGITS[v];
+        return 1;
+    }
     if (min_digits == 4 && v <= 0xFFFF) {  // an address: the common case, in two pairs
         put_hex_byte(out, static_cast<uint8_t>(v >> 8));
         put_hex_byte(out + 2, static_cast<uint8_t>(v));

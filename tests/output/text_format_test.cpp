@@ -25,7 +25,7 @@ TEST(TextFormat, DecimalAsPrintfZeroPadded) {
 TEST(TextFormat, HexAsPrintfZeroPadded) {
     const uint32_t values[] = {0, 0xF, 0x10, 0xFF, 0x100, 0xABCD, 0xFFFF, 0x10000, 0x12345, 0xFFFFFFFF};
     for (uint32_t v : values) {
-        for (int width : {1, 2, 4, 8}) {
+        for (int width : {0, 1, 2, 4, 8}) {
             char expected[16], got[8];
             std::snprintf(expected, sizeof expected, "%0*X", width, v);
             std::size_t n = format_hex(got, v, width);
