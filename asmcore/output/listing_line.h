@@ -78,10 +78,6 @@ public:
         for (std::size_t at = length_; at < column; at += BLANK_STEP) std::memcpy(text_ + at, BLANKS.data(), BLANK_STEP);
         length_ = column;
     }
-    void place(std::size_t column, const char* s, std::size_t n) {
-        pad_to(column);
-        append(s, n);
-    }
     std::size_t place_text(std::size_t column, const char* s, std::size_t n = CAPACITY) {
         pad_to(column);
         return append_text(s, n);
