@@ -18,8 +18,8 @@
 
 // A buffered writer. All output of the assembler goes through one of these. The buffer goes
 // to the destination only when full (or at a flush), so the writes to a file fall at offsets
-// that are multiples of the buffer size: the page cache takes aligned writes in large pages,
-// and a listing file of 100 MB costs the kernel about half the time of unaligned writes.
+// that are multiples of the buffer size: measured on Linux with ext4, a listing file of 100 MB
+// written so cost the kernel about half the time of the same bytes in unaligned pieces.
 class OutputSink {
 public:
     static constexpr std::size_t DEFAULT_BUFFER_SIZE = std::size_t{1} << 16;

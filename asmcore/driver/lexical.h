@@ -39,17 +39,17 @@ inline const char* skip_blanks(const char* p) {
 // Scanning a word (8 bytes) at a time. The statement's buffers have LINE_SCAN_WORD bytes of
 // room behind their NUL, so a word may be read at any position up to the NUL.
 constexpr std::size_t LINE_SCAN_WORD = 8;
+constexpr uint64_t SPACE_WORD = 0x2020202020202020ull;  // a word of spaces
+static_assert(sizeof SPACE_WORD == LINE_SCAN_WORD);
 static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
 
 // The first character at or after p that is not a blank. Runs of spaces (the column alignment
 // of most sources) are stepped over a word at a time; the NUL ends every run.
 inline const char* skip_line_blanks(const char* p) {
-    constexpr uint64_t spaces = 0x2020202020202020ull;
-    static_assert(sizeof spaces == LINE_SCAN_WORD);
     for (;; p += LINE_SCAN_WORD) {
         uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if (const uint64_t other = word ^ spaces) {
+        if (const uint64_t other = word ^ SPACE_WORD) {
             const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
             return skip_blanks(p + bits / 8);  // a tab goes on byte by byte
         }
@@ -67,11 +67,10 @@ inline std::size_t bytes_before_nul(uint64_t word) {
 
 // The first n bytes of the word in memory order (n below 8), the rest spaces.
 inline uint64_t first_bytes_then_spaces(uint64_t word, std::size_t n) {
-    constexpr uint64_t spaces = 0x2020202020202020ull;
     const uint64_t kept = n == 0                                      ? 0
                           : std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n)
                                                                        : ~0ull << (64 - 8 * n);
-    return (word & kept) | (spaces & ~kept);
+    return (word & kept) | (SPACE_WORD & ~kept);
 }
 
 inline char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
