@@ -341,6 +341,9 @@ void expand_macro(Assembler& as) {
         st.force_listing = false;
     }
 
+    // Each expansion has local labels of its own.
+    level.outer_local_scope = as.symbols.local_scope;
+    as.symbols.local_scope = as.input.line_number + 1;
     if (!stack.expanding_macro) as.input.macro_call = call;
     stack.expanding_macro = true;
     stack.macro_depth = depth;

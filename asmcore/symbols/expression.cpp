@@ -209,10 +209,12 @@ ExprValue Evaluator::expression() {
     return result;
 }
 
+// A term with at most one unary operator: "!" (logical not), "-", "~", and, unless OPT strict,
+// "<" (the low byte) and ">" (the high byte) of an absolute value.
 void Evaluator::read_term(ExprValue& term) {
     while (*p_ == '#') ++p_;
     char prefix = 0;
-    if (*p_ == '!' || *p_ == '-' || *p_ == '~') prefix = *p_++;
+    if (*p_ == '!' || *p_ == '-' || *p_ == '~' || ((*p_ == '<' || *p_ == '>') && !as_.opt.strict)) prefix = *p_++;
 
     if (*p_ == '(') {
         as_.eval.term_present = true;
@@ -236,6 +238,11 @@ void Evaluator::read_term(ExprValue& term) {
         const char* start = p_;
         scan_symbol_name(p_, name.text);
         name.length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
+        if (*p_ == '@' && !as_.opt.strict) {
+            // A local label: the name of this span.
+            name.length = local_label_key(as_, std::string_view(start, static_cast<std::size_t>(p_ - start)), name.text);
+            ++p_;
+        }
         SymbolEntry* sym = reference_symbol(as_, name);
         term.value = sym->value;
         term.flags = sym->flags;
@@ -255,6 +262,14 @@ void Evaluator::read_term(ExprValue& term) {
     if (prefix == '!') v = (v == 0);
     if (prefix == '~') v = ~v;
     if (prefix == '-') v = 0u - v;
+    if (prefix == '<' || prefix == '>') {
+        // A byte of a relocatable address is no address the linker can place.
+        if (!is_absolute(term.flags)) {
+            report_error(as_, msg::illegal_expression_attr);
+            term.flags &= ~RELOCATION_ATTRIBUTES;
+        }
+        v = prefix == '<' ? v & 0xFF : (v >> 8) & 0xFF;
+    }
     term.value = static_cast<int32_t>(v);
     term.absolute = is_absolute(term.flags);
 }
