@@ -209,12 +209,30 @@ ExprValue Evaluator::expression() {
     return result;
 }
 
-// A term with at most one unary operator: "!" (logical not), "-", "~", and, unless OPT strict,
-// "<" (the low byte) and ">" (the high byte) of an absolute value.
+// A term with at most one unary operator "!" (logical not), "-" or "~"; unless OPT strict, "<"
+// (the low byte) and ">" (the high byte) of an absolute value apply to the term after them,
+// which may have operators of its own.
 void Evaluator::read_term(ExprValue& term) {
     while (*p_ == '#') ++p_;
     char prefix = 0;
-    if (*p_ == '!' || *p_ == '-' || *p_ == '~' || ((*p_ == '<' || *p_ == '>') && !as_.opt.strict)) prefix = *p_++;
+    if (*p_ == '!' || *p_ == '-' || *p_ == '~') prefix = *p_++;
+    if ((*p_ == '<' || *p_ == '>') && !as_.opt.strict) {
+        const char byte_operator = *p_++;
+        read_term(term);
+        // A byte of a relocatable address is no address the linker can place.
+        if (!term.absolute) {
+            report_error(as_, msg::illegal_expression_attr);
+            term.flags &= ~RELOCATION_ATTRIBUTES;
+        }
+        uint32_t v = static_cast<uint32_t>(term.value);
+        v = byte_operator == '<' ? v & 0xFF : (v >> 8) & 0xFF;
+        if (prefix == '!') v = (v == 0);
+        if (prefix == '~') v = ~v;
+        if (prefix == '-') v = 0u - v;
+        term.value = static_cast<int32_t>(v);
+        term.absolute = is_absolute(term.flags);
+        return;
+    }
 
     if (*p_ == '(') {
         as_.eval.term_present = true;
@@ -262,14 +280,6 @@ void Evaluator::read_term(ExprValue& term) {
     if (prefix == '!') v = (v == 0);
     if (prefix == '~') v = ~v;
     if (prefix == '-') v = 0u - v;
-    if (prefix == '<' || prefix == '>') {
-        // A byte of a relocatable address is no address the linker can place.
-        if (!is_absolute(term.flags)) {
-            report_error(as_, msg::illegal_expression_attr);
-            term.flags &= ~RELOCATION_ATTRIBUTES;
-        }
-        v = prefix == '<' ? v & 0xFF : (v >> 8) & 0xFF;
-    }
     term.value = static_cast<int32_t>(v);
     term.absolute = is_absolute(term.flags);
 }

@@ -41,7 +41,7 @@ TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
         " LDAA #-128\n"   // 14
         " BRA *\n"        // 15
         " END\n",
-        {"-c"});
+        {"-c", "--opt", "strict"});
     EXPECT_EQ(p.bytes_at(0x1000),
               "86 41 8B 01 EB 05 F7 12 34 40 6F 05 7F 00 10 BD 00 40 AD 00 BD 12 34 A6 05 00 00 05 86 80 20 FE");
     EXPECT_EQ(p.error_texts(), "Indexed Instruction syntax;Unrecognized Opcode;");
