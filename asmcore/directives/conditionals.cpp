@@ -1,5 +1,6 @@
 // Conditional assembly: IF and its relatives, IFC/IFNC, IFDEF/IFNDEF, ELSE and ENDIF/ENDC over a bit
 // stack of at most IF_DEPTH_LIMIT open blocks.
+#include <cstdio>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -102,7 +103,11 @@ void directive_ifdef(Assembler& as, bool defined_wanted) {
                 defined = sym->def_line != 0 && sym->def_line < as.input.line_number;
             else
                 defined = (sym->flags & this_pass) != 0;
-            if (!defined && (sym->flags & SYM_DEFINED)) report_warning(as, msg::defined_further_on, sym->name);
+            if (!defined && (sym->flags & SYM_DEFINED)) {
+                char text[SYMBOL_LENGTH + 64];
+                std::snprintf(text, sizeof text, "%s: %s", msg::defined_further_on, sym->name);
+                report_warning(as, text);
+            }
         }
     }
     const bool condition = defined == defined_wanted;

@@ -81,6 +81,7 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
     st.fault_column = 1;
     if (as.input.line_was_cut) report_warning(as, msg::line_too_long);
     st.label_field[0] = '\0';
+    st.label_length = 0;
     st.opcode_field[0] = '\0';
     st.opcode_key = 0;
     const char* p = skip_blanks(as.input.source_line);

@@ -1,6 +1,7 @@
 // OPT and its keywords, the listing controls PAGE, SPC, WIDTH, TTL and STTL, INCLUDE and
 // INCLUDEBIN.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -147,9 +148,12 @@ const char* walk_opt_list(Assembler& as, const char* p, bool apply, bool& well_f
             // classic reading refuses them.
             if (apply && as.opt.strict)
                 report_error(as, msg::unrecognized_opt);
-            else if (apply)
-                report_warning(as, msg::opt_keyword_ignored,
-                               std::string_view(p, static_cast<std::size_t>(skip_symbol_run(p) - p)));
+            else if (apply) {
+                char text[STATEMENT_BUFFER_SIZE + 32];
+                std::snprintf(text, sizeof text, "%s: %.*s", msg::opt_keyword_ignored,
+                              static_cast<int>(skip_symbol_run(p) - p), p);
+                report_warning(as, text);
+            }
         }
         p = skip_symbol_run(run);
         if (*p == ',') {

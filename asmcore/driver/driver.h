@@ -145,6 +145,7 @@ struct InputState {
 // that starts at the NUL (the listing copies fields a word at a time).
 struct StatementState {
     char label_field[SYMBOL_LENGTH + LINE_SCAN_WORD] = {};
+    std::size_t label_length = 0;  // of label_field
     char opcode_field[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     uint64_t opcode_key = 0;  // the operation word's bytes as written, first byte highest; 0 past 8
     // The operand field with the rest of the line, NUL-terminated: a view into the source line,

@@ -151,22 +151,19 @@ const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_w
     return row;
 }
 
-// The operand field of a statement whose operation word is a comment: empty, with the room
-// behind its NUL that the word-wise scans read.
-constexpr char no_operand[LINE_SCAN_WORD + 1] = {};
-
 // A label ending in '@' (unless OPT strict) is local to the span between the ordinary labels
 // around it: the field is given the table's name for it. Any other label opens a new span.
 void open_label_span(Assembler& as) {
     char* label = as.stmt.label_field;
-    const std::size_t n = std::strlen(label);
-    if (label[n - 1] != '@' || as.opt.strict || n == 1) {
+    const std::size_t n = as.stmt.label_length;
+    if (n < 2 || label[n - 1] != '@' || as.opt.strict) {
         as.symbols.local_scope = as.input.line_number;
         return;
     }
     char key[SYMBOL_LENGTH + 1];
     const std::size_t length = local_label_key(as, std::string_view(label, n - 1), key);
     std::memcpy(label, key, length + 1);
+    as.stmt.label_length = length;
 }
 
 }  // namespace
@@ -188,14 +185,17 @@ bool split_fields(Assembler& as) {
         if (n < SYMBOL_LENGTH) st.label_field[n++] = *p;
         ++p;
     }
-    if (p != line && p[-1] == ':' && !strict && n == static_cast<std::size_t>(p - line)) --n;
+    if (n && st.label_field[n - 1] == ':' && n == static_cast<std::size_t>(p - line) && !strict) --n;
     st.label_field[n] = '\0';
+    st.label_length = n;
 
     p = skip_line_blanks(p);
     if (*p == ';' && !strict) {
+        // No operation: the rest of the line is comment, listed in the comment column.
         st.opcode_field[0] = '\0';
         st.opcode_key = 0;
-        st.operand_text = st.operand_cursor = no_operand;
+        st.operand_column = column_at(p);
+        st.operand_text = st.operand_cursor = p;
         if (st.label_field[0] && !as.opt.label_only_lines) report_error(as, msg::opcode_required);
         return true;
     }

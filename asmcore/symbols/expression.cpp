@@ -164,6 +164,8 @@ public:
 
 private:
     void read_term(ExprValue& term);
+    void read_byte_term(ExprValue& term, char prefix);
+    void read_operand(ExprValue& term);
     void read_number_or_constant(ExprValue& term);
     void apply(ExprValue& l, Op op, const ExprValue& r);
     void reduce(TermEntry* store, int count);
@@ -217,23 +219,20 @@ void Evaluator::read_term(ExprValue& term) {
     char prefix = 0;
     if (*p_ == '!' || *p_ == '-' || *p_ == '~') prefix = *p_++;
     if ((*p_ == '<' || *p_ == '>') && !as_.opt.strict) {
-        const char byte_operator = *p_++;
-        read_term(term);
-        // A byte of a relocatable address is no address the linker can place.
-        if (!term.absolute) {
-            report_error(as_, msg::illegal_expression_attr);
-            term.flags &= ~RELOCATION_ATTRIBUTES;
-        }
-        uint32_t v = static_cast<uint32_t>(term.value);
-        v = byte_operator == '<' ? v & 0xFF : (v >> 8) & 0xFF;
-        if (prefix == '!') v = (v == 0);
-        if (prefix == '~') v = ~v;
-        if (prefix == '-') v = 0u - v;
-        term.value = static_cast<int32_t>(v);
-        term.absolute = is_absolute(term.flags);
+        read_byte_term(term, prefix);
         return;
     }
+    read_operand(term);
+    uint32_t v = static_cast<uint32_t>(term.value);
+    if (prefix == '!') v = (v == 0);
+    if (prefix == '~') v = ~v;
+    if (prefix == '-') v = 0u - v;
+    term.value = static_cast<int32_t>(v);
+    term.absolute = is_absolute(term.flags);
+}
 
+// A parenthesised expression, a symbol, a number or a character constant, or nothing.
+[[gnu::always_inline]] inline void Evaluator::read_operand(ExprValue& term) {
     if (*p_ == '(') {
         as_.eval.term_present = true;
         if (as_.eval.paren_depth >= PAREN_NESTING_LIMIT) {
@@ -275,11 +274,32 @@ void Evaluator::read_term(ExprValue& term) {
     } else {
         read_number_or_constant(term);
     }
+}
 
+// "<" or ">" at p_, after the unary operator `prefix` (0 for none): a chain of unary operators
+// ("<", ">", "!", "-", "~") and the operand they apply to, the innermost first. Out of line, so
+// that the common terms do not pay for it.
+[[gnu::noinline]] void Evaluator::read_byte_term(ExprValue& term, char prefix) {
+    char chain[STATEMENT_BUFFER_SIZE + 2];
+    std::size_t n = 0;
+    chain[n++] = prefix;
+    while (n < sizeof chain && char_in_set(*p_, "<>!-~") && *p_) chain[n++] = *p_++;
+    read_operand(term);
     uint32_t v = static_cast<uint32_t>(term.value);
-    if (prefix == '!') v = (v == 0);
-    if (prefix == '~') v = ~v;
-    if (prefix == '-') v = 0u - v;
+    while (n > 0) {
+        const char op = chain[--n];
+        if (op == '<' || op == '>') {
+            // A byte of a relocatable address is no address the linker can place.
+            if (!is_absolute(term.flags)) {
+                report_error(as_, msg::illegal_expression_attr);
+                term.flags &= ~RELOCATION_ATTRIBUTES;
+            }
+            v = op == '<' ? v & 0xFF : (v >> 8) & 0xFF;
+        }
+        if (op == '!') v = (v == 0);
+        if (op == '~') v = ~v;
+        if (op == '-') v = 0u - v;
+    }
     term.value = static_cast<int32_t>(v);
     term.absolute = is_absolute(term.flags);
 }
@@ -287,7 +307,7 @@ void Evaluator::read_term(ExprValue& term) {
 // Numbers are tried in a fixed order: "@", octal suffix, "0x", "$", hex suffix, "%", binary
 // suffix, decimal. Suffixes are found from two runs measured ahead: the hex run (hex digits and
 // x) and the binary run, each with the character after it.
-void Evaluator::read_number_or_constant(ExprValue& term) {
+[[gnu::always_inline]] inline void Evaluator::read_number_or_constant(ExprValue& term) {
     const char* q = p_;
     while (is_hex_digit(*q) || *q == 'x' || *q == 'X') ++q;
     char after_hex = q != p_ ? *q : '\0';
