@@ -65,7 +65,7 @@ void emit_quoted_text(Assembler& as, bool mark_last) {
 }
 
 // One byte item of a list: a text between double quotes (unless OPT strict) or an expression.
-void emit_byte_item(Assembler& as, bool mark_text_end) {
+[[gnu::always_inline]] inline void emit_byte_item(Assembler& as, bool mark_text_end) {
     as.stmt.operand_cursor = skip_blanks(as.stmt.operand_cursor);
     if (*as.stmt.operand_cursor == '"' && !as.opt.strict) {
         emit_quoted_text(as, mark_text_end);

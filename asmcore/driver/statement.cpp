@@ -174,10 +174,11 @@ bool split_fields(Assembler& as) {
     const char* const line = as.input.source_line;
     const char* p = line;
     StatementState& st = as.stmt;
-    const bool strict = as.opt.strict;
     st.opcode_column = st.operand_column = 0;
     st.fault_column = 1;
-    if (*p == '*' || is_line_end(*p) || (*p == ';' && !strict)) return false;
+    if (*p == '*' || is_line_end(*p)) return false;
+    if (*p == ';' && !as.opt.strict) [[unlikely]]
+        return false;
     auto column_at = [line](const char* q) { return is_line_end(*q) ? 0 : static_cast<int>(q - line) + 1; };
 
     std::size_t n = 0;
@@ -185,12 +186,13 @@ bool split_fields(Assembler& as) {
         if (n < SYMBOL_LENGTH) st.label_field[n++] = *p;
         ++p;
     }
-    if (n && st.label_field[n - 1] == ':' && n == static_cast<std::size_t>(p - line) && !strict) --n;
+    if (n && st.label_field[n - 1] == ':' && n == static_cast<std::size_t>(p - line) && !as.opt.strict) [[unlikely]]
+        --n;
     st.label_field[n] = '\0';
     st.label_length = n;
 
     p = skip_line_blanks(p);
-    if (*p == ';' && !strict) {
+    if (*p == ';' && !as.opt.strict) [[unlikely]] {
         // No operation: the rest of the line is comment, listed in the comment column.
         st.opcode_field[0] = '\0';
         st.opcode_key = 0;

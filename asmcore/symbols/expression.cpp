@@ -156,6 +156,15 @@ uint32_t rotate(uint32_t v, int32_t steps, uint32_t (*step)(uint32_t)) {
     return v;
 }
 
+// The characters that may start a term as an operator: the unary prefixes and the byte operators.
+constexpr uint8_t UNARY_PREFIX = 1, UNARY_BYTE = 2;
+constexpr std::array<uint8_t, 256> unary_kinds = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {'!', '-', '~'}) t[c] = UNARY_PREFIX;
+    for (unsigned char c : {'<', '>'}) t[c] = UNARY_BYTE;
+    return t;
+}();
+
 class Evaluator {
 public:
     explicit Evaluator(Assembler& as)
@@ -217,10 +226,13 @@ ExprValue Evaluator::expression() {
 void Evaluator::read_term(ExprValue& term) {
     while (*p_ == '#') ++p_;
     char prefix = 0;
-    if (*p_ == '!' || *p_ == '-' || *p_ == '~') prefix = *p_++;
-    if ((*p_ == '<' || *p_ == '>') && !as_.opt.strict) {
-        read_byte_term(term, prefix);
-        return;
+    // Most terms start with no operator: one look-up tells.
+    if (const uint8_t kind = unary_kinds[static_cast<unsigned char>(*p_)]) {
+        if (kind == UNARY_PREFIX) prefix = *p_++;
+        if (unary_kinds[static_cast<unsigned char>(*p_)] == UNARY_BYTE && !as_.opt.strict) {
+            read_byte_term(term, prefix);
+            return;
+        }
     }
     read_operand(term);
     uint32_t v = static_cast<uint32_t>(term.value);
