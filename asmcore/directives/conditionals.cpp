@@ -83,7 +83,7 @@ void directive_ifc(Assembler& as, bool equal_wanted) {
 
 // IFDEF name and IFNDEF name: whether the name is defined before this line in this pass (a
 // symbol or a macro), so that both passes take the same branch. A name defined only further on
-// counts as undefined, with a warning.
+// counts as undefined; IFDEF warns of it (IFNDEF does not: its block usually gives the default).
 void directive_ifdef(Assembler& as, bool defined_wanted) {
     const char*& p = as.stmt.operand_cursor;
     ScannedName name;
@@ -103,7 +103,7 @@ void directive_ifdef(Assembler& as, bool defined_wanted) {
                 defined = sym->def_line != 0 && sym->def_line < as.input.line_number;
             else
                 defined = (sym->flags & this_pass) != 0;
-            if (!defined && (sym->flags & SYM_DEFINED)) {
+            if (!defined && defined_wanted && (sym->flags & SYM_DEFINED)) {
                 char text[SYMBOL_LENGTH + 64];
                 std::snprintf(text, sizeof text, "%s: %s", msg::defined_further_on, sym->name);
                 report_warning(as, text);

@@ -291,4 +291,13 @@ TEST(M6800Program, RealWorldRoutineAsWritten) {
     if (!compared) GTEST_SKIP() << "regenerated";
 }
 
+// A routine in the spelling of the neighbouring assemblers, assembled as written.
+TEST(M6800Program, RoutineInTheNeighbouringSpelling) {
+    Assembly p = assemble_6800(read_source_file("tests/m6800/routines/hex_dump.asm"), {});
+    const bool compared = check_routine(p, {{26, "0118 86 80 "}, {27, "011A 84 F0 "}, {28, "011C C6 34 "},
+                                            {46, "0134 48 45 58 0D 0A "}, {51, "FFF0 20 16 "}},
+                                        "tests/m6800/routines/hex_dump.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
 }  // namespace
