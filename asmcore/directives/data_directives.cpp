@@ -201,6 +201,11 @@ void directive_align(Assembler& as) {
         report_error(as, msg::undefined_operand_pass1);
         return;
     }
+    if (as.eval.expr_unfixed) {
+        // Not known yet in this pass: both passes must reserve the same.
+        report_error(as, msg::illegal_forward_reference);
+        return;
+    }
     const int32_t alignment = as.eval.last_expr.value;
     if (alignment < 1 || alignment > DATA_COUNT_LIMIT) {
         report_error(as, msg::bad_alignment);

@@ -345,6 +345,10 @@ void directive_includebin(Assembler& as) {
             report_error(as, msg::undefined_operand_pass1);
             return;
         }
+        if (as.eval.expr_unfixed) {
+            report_error(as, msg::illegal_forward_reference);
+            return;
+        }
         *value = as.eval.last_expr.value;
     }
     try {

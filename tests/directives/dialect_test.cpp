@@ -58,6 +58,7 @@ TEST(Dialect, DottedAndAddedDirectives) {
         {" FCB 1\n ALIGN 4\n FCB 2", "01", ""},
         {" ALIGN 0", "", "00002 ERROR Alignment must be 1 or more;"},
         {" ALIGN -2", "", "00002 ERROR Alignment must be 1 or more;"},
+        {" FCB 1\n ALIGN LATER,0\nLATER EQU 2", "01", "00003 ERROR Illegal Forward Reference;"},
         {" DIRECT $20\n LDA $2010\n LDA <$2110", "96 10 96 10",
          "00004 ERROR Forced direct address outside the direct page;"},
         // A macro of the same name is called in place of an added directive; a dotted name is
