@@ -121,6 +121,20 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     return nullptr;
 }
 
+// A word not among the recent words: looked up, and kept among them. A dotted word or an added
+// directive may be taken by a macro defined later, or by OPT strict: such rows are looked up
+// each time. Out of line, so that the recent words are found at little cost.
+[[gnu::noinline]] const OpcodeEntry* look_up_and_keep(Assembler& as, const char* word, uint64_t as_written,
+                                                      bool secondary) {
+    const OpcodeEntry* row = look_up_operation(as, word);
+    if (as_written && row && row != &macro_row && word[0] != '.' && !is_added_directive(*row)) {
+        std::array<RecentOperations::Slot, 2>& set = recent_set(as.run, as_written);
+        set[1] = set[0];
+        set[0] = {as_written, row, secondary};
+    }
+    return row;
+}
+
 // The row of the tables a word names, through the recent words first (as_written is the word's
 // key as word_as_written gives it). A word the tables lack is looked up as a macro each time,
 // and with OPT macro-first (a macro defined later may take any word) the recent words are not
@@ -140,15 +154,7 @@ const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_w
             return set[0].row;
         }
     }
-    const OpcodeEntry* row = look_up_operation(as, word);
-    // A dotted word or an added directive may be taken by a macro defined later, or by OPT
-    // strict: such rows are looked up each time.
-    if (as_written && row && row != &macro_row && word[0] != '.' && !is_added_directive(*row)) {
-        std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
-        set[1] = set[0];
-        set[0] = {as_written, row, secondary};
-    }
-    return row;
+    return look_up_and_keep(as, word, as_written, secondary);
 }
 
 // A label ending in '@' (unless OPT strict) is local to the span between the ordinary labels
@@ -176,9 +182,10 @@ bool split_fields(Assembler& as) {
     StatementState& st = as.stmt;
     st.opcode_column = st.operand_column = 0;
     st.fault_column = 1;
-    if (*p == '*' || is_line_end(*p)) return false;
-    if (*p == ';' && !as.opt.strict) [[unlikely]]
-        return false;
+    // An empty line, a "*" comment line, and unless OPT strict a ";" comment line: one look-up
+    // for the three.
+    if (has_class(*p, CHAR_LINE_END | CHAR_COMMENT_START)) [[unlikely]]
+        if (*p != ';' || !as.opt.strict) return false;
     auto column_at = [line](const char* q) { return is_line_end(*q) ? 0 : static_cast<int>(q - line) + 1; };
 
     std::size_t n = 0;

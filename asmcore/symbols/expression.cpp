@@ -235,11 +235,13 @@ void Evaluator::read_term(ExprValue& term) {
         }
     }
     read_operand(term);
-    uint32_t v = static_cast<uint32_t>(term.value);
-    if (prefix == '!') v = (v == 0);
-    if (prefix == '~') v = ~v;
-    if (prefix == '-') v = 0u - v;
-    term.value = static_cast<int32_t>(v);
+    if (prefix) {
+        uint32_t v = static_cast<uint32_t>(term.value);
+        if (prefix == '!') v = (v == 0);
+        if (prefix == '~') v = ~v;
+        if (prefix == '-') v = 0u - v;
+        term.value = static_cast<int32_t>(v);
+    }
     term.absolute = is_absolute(term.flags);
 }
 
