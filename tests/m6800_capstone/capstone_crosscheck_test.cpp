@@ -223,7 +223,7 @@ TEST(M6800Capstone, The6801AdditionsDecodeAsWritten) {
     std::set<int> produced;
     cross_check(m6800_backend.secondary_table, dis6801, dis6801, produced);
     // The additions are exactly the opcodes the 6801 decodes beyond the 6800's, apart from
-    // JSR direct and BRN, which have no row of their own.
+    // JSR direct, which has no row of its own.
     Disassembler dis(CS_MODE_M680X_6800);
     std::set<int> added;
     for (int opcode = 0; opcode < 0x100; ++opcode) {
@@ -231,7 +231,7 @@ TEST(M6800Capstone, The6801AdditionsDecodeAsWritten) {
         std::size_t size = 0;
         ASSERT_TRUE(decode(dis, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m0, operand, size));
         ASSERT_TRUE(decode(dis6801, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m1, operand, size));
-        if (m0 == "fcb" && m1 != "fcb" && m1 != "jsr" && m1 != "brn") added.insert(opcode);
+        if (m0 == "fcb" && m1 != "fcb" && m1 != "jsr") added.insert(opcode);
     }
     EXPECT_EQ(produced, added);
 }
