@@ -1,5 +1,7 @@
 // The 6809 instruction assembler: operand classification, the class handlers, and general and
 // memory encoding (immediate, direct, extended, extended indirect; indexed is in indexed_mode.cpp).
+#include <cstdint>
+
 #include "asmcore/driver/assembler.h"
 #include "asmcore/driver/backend_support.h"
 #include "targets/m6809/classes.h"
@@ -183,7 +185,12 @@ void encode_load_quad(Assembler& as, uint8_t opcode, Mode mode) {
     }
     ++as.stmt.operand_cursor;  // '#'
     emit_byte(as, 0xCD);
-    require_operand(as, evaluate_expression(as));
+    // Any 32-bit value is whole here: no truncation to the address space.
+    const int32_t address_limit = as.eval.address_limit;
+    as.eval.address_limit = INT32_MAX;
+    const bool present = evaluate_expression(as);
+    as.eval.address_limit = address_limit;
+    require_operand(as, present);
     const uint32_t value = static_cast<uint32_t>(as.eval.last_expr.value);
     if (is_relocatable_value(as.eval.last_expr)) {
         // The relocation belongs to the low word; the high word of an address is 0.
