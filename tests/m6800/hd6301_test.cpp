@@ -94,3 +94,19 @@ TEST(Hd6301, TheOptionsInPrograms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Display and keyboard routines as written for the 6303, listed with its cycles.
+TEST(Hd6301, RealWorldRoutineAsWritten) {
+    Assembly p = assemble_with(m6800_backend, "vork6800", read_source_file("tests/m6800/routines/lcd_output_6303.asm"),
+                               {"-c"});
+    const bool compared = check_routine(p,
+                                        {{16, "2001 72 01 71        [ 6 ]"}, {30, "201F 4F              [ 1 ]"},
+                                         {32, "2023 18              [ 2 ]"}, {36, "2027 62 80 00        [ 7 ]"},
+                                         {42, "2033 1A              [ 4 ]"}, {47, "203F 21 FB           [ 3 ]"}},
+                                        "tests/m6800/routines/lcd_output_6303.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
+}  // namespace

@@ -258,3 +258,18 @@ TEST(H6309, TheOptionInPrograms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A driver's buffer routines as written for the 6309, listed with the cycles of both modes.
+TEST(H6309, RealWorldRoutineAsWritten) {
+    Assembly p = assemble(read_source_file("tests/m6809/routines/buffer_driver_6309.asm"), {"-c"});
+    const bool compared = check_routine(p,
+                                        {{21, "E009 11 38 12        [ 6 ]"}, {22, "E00C 61 01 44        [ 8 ]"},
+                                         {30, "E01C 11 3B 21 "}, {39, "E02D 10 DD 22        [ 7 ]"},
+                                         {56, "E053 11 A6 80        [ 6 ]"}, {65, "E065 E3 CF           [ 6 ]"}},
+                                        "tests/m6809/routines/buffer_driver_6309.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
+}  // namespace
