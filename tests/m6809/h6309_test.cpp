@@ -9,6 +9,7 @@
 #include "targets/m6809/m6809.h"
 #include "tests/m6809/h6309_reference_data.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/operand_fuzz.h"
 #include "tests/support/statement_runner.h"
 
 namespace {
@@ -270,6 +271,36 @@ TEST(H6309, RealWorldRoutineAsWritten) {
                                          {56, "E053 11 A6 80        [ 6 ]"}, {65, "E065 E3 CF           [ 6 ]"}},
                                         "tests/m6809/routines/buffer_driver_6309.lst");
     if (!compared) GTEST_SKIP() << "regenerated";
+}
+
+}  // namespace
+
+namespace {
+
+// Mutated operands through the 6309's rows and forms: nothing may crash or leave the operand,
+// and both passes agree on every statement's length.
+TEST(H6309, MutatedOperandsKeepTheirLengthInBothPasses) {
+    OperandFuzz fuzz;
+    fuzz.backend = &m6809_backend;
+    fuzz.rows.assign(m6809_backend.secondary_table.begin(), m6809_backend.secondary_table.end());
+    for (const OpcodeEntry& row : m6809_backend.primary_table)
+        if (row.mnemonic == "lda" || row.mnemonic == "tfr" || row.mnemonic == "leax") fuzz.rows.push_back(row);
+    fuzz.secondary_table_enabled = true;
+    fuzz.cpu_modes = CPU_MODE_SECONDARY;
+    fuzz.seeds = {
+        "#$12345678", "#1,<$10",   "#1,5,X",  "#$80,>$1234", "#1,[,W]", "A,3,5,$40", "CC,7,0,<$41", "X+,Y+",
+        "X-,Y-",      "X+,Y",      "X,Y+",    "X+,Y-",       ",W",      "5,W",       "LATER,W",     ",W++",
+        "[,--W]",     "[1000,W]",  "E,X",     "[F,U]",       "W,S",     "D,W",       "0,X",         "E,F",
+        "$40",        "#1",        "LATER",   "[$1234]",     "<5,W",    ",W+",       "A,8,0,$40",   "#1",
+    };
+    fuzz.alphabet = "#[],+-*$%@'!()<>=;:ABDEFWXYUSPCRQVabdefwxyusprcqv0123456789Hh_. \t\xff\x80";
+    fuzz.random_seed = 6309;
+    fuzz.mutated_operands = 1500;
+    fuzz.max_length = 5;  // the longest 6309 instruction
+    OperandFuzzResult r = run_operand_fuzz(fuzz);
+    EXPECT_EQ(r.mismatches, 0);
+    EXPECT_GT(r.compared, static_cast<int>(r.statements * 9 / 10));
+    EXPECT_GT(r.errors, 0);
 }
 
 }  // namespace
