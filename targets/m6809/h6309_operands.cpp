@@ -22,12 +22,13 @@ int block_transfer_register(Assembler& as, const char*& p) {
     return reg >= REG_D && reg <= REG_S ? reg : REG_NONE;
 }
 
-// One bit number operand, 0 to 7.
+// One bit number operand, 0 to 7 (a name defined later is taken at its value: the number
+// does not change the instruction's length).
 uint8_t read_bit_number(Assembler& as) {
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     const int32_t n = as.eval.last_expr.value;
-    if (n < 0 || n > 7 || as.eval.expr_unfixed) {
-        if (!as.eval.expr_unfixed || as.run.pass == 2) report_error(as, msg::illegal_bit_number);
+    if (n < 0 || n > 7) {
+        report_error(as, msg::illegal_bit_number);
         return 0;
     }
     return static_cast<uint8_t>(n);
