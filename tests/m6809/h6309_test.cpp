@@ -304,3 +304,41 @@ TEST(H6309, MutatedOperandsKeepTheirLengthInBothPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The relocatable fields of the new forms in a module: masks, bit-transfer addresses, W offsets,
+// LDQ's immediate and PC-relative operands after a mask, each with its tag or reference.
+TEST(H6309, RelocatableFieldsOfTheNewForms) {
+    const RelocatableCase cases[] = {
+        {" OIM #VAR,DPEXT", "",
+         "code section 04 at 00000000: 01 00\ntags at 00000000: 00 11\n"
+         "byte external #0000 section 04 at 00000002 addend 00\n"},
+        {" AIM #DPEXT,VAR", "",
+         "code section 04 at 00000000: 02\ntags at 00000000: 00\n"
+         "byte external #0000 section 04 at 00000001 addend 00\n"
+         "code section 04 at 00000002: 00\ntags at 00000002: 11\n"},
+        {" TIM #1,[DPEXT,PCR]", "",
+         "code section 04 at 00000000: 6B 01 9D\ntags at 00000000: 00 00 00\n"
+         "word branch external #0000 section 04 at 00000003 addend 0000\n"},
+        {" EIM #1,VAR,X", "", "code section 04 at 00000000: 65 01 89 00 00\ntags at 00000000: 00 00 00 21 00\n"},
+        {" BAND A,1,2,DPEXT", "",
+         "code section 04 at 00000000: 11 30 4A\ntags at 00000000: 00 00 00\n"
+         "byte external #0000 section 04 at 00000003 addend 00\n"},
+        {" STBT B,0,7,VAR", "", "code section 04 at 00000000: 11 37 87 00\ntags at 00000000: 00 00 00 11\n"},
+        {" LDA VAR,W", "", "code section 04 at 00000000: A6 AF 00 00\ntags at 00000000: 00 00 21 00\n"},
+        {" LDA [DPEXT+2,W]", "",
+         "code section 04 at 00000000: A6 B0\ntags at 00000000: 00 00\n"
+         "word external #0000 section 04 at 00000002 addend 0002\n"},
+        {" LDQ #VAR", "", "code section 04 at 00000000: CD 00 00 00 00\ntags at 00000000: 00 00 00 21 00\n"},
+        {" LDW #DPEXT", "",
+         "code section 04 at 00000000: 10 86\ntags at 00000000: 00 00\n"
+         "word external #0000 section 04 at 00000002 addend 0000\n"},
+        {" LDE #VAR", "", "code section 04 at 00000000: 11 86 00\ntags at 00000000: 00 00 11\n"},
+        // In a 6309 program W is a register: W,X is the accumulator offset, whatever symbol W is.
+        {" EIM #1,W,X", "", "code section 04 at 00000000: 65 01 8E\ntags at 00000000: 00 00 00\n"},
+    };
+    expect_relocatable_cases(m6809_backend, "vork6809", " OPT h6309\n XREF 1:DPEXT\n BSCT\nVAR RMB 1\nW RMB 1\n PSCT\n", cases);
+}
+
+}  // namespace
