@@ -88,6 +88,8 @@ void write_text_record(Assembler& as, uint8_t type, uint8_t subtype, std::string
 void write_relocatable_code(Assembler& as, const CodeRecord& record);  // code + tag records
 void write_reference_record(Assembler& as, bool word, uint16_t addend);  // from last_expr
 void write_object_header(Assembler& as);
+// The last identification text of a module: the CPU it was assembled for.
+void write_cpu_record(Assembler& as);
 void write_relocatable_end(Assembler& as);
 
 // Listing. Every line end of the listing stream goes through listing_newline, or is written

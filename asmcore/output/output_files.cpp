@@ -69,8 +69,10 @@ void close_listing_file(Assembler& as) {
 // Both files are complete before either takes its name, so a failure keeps both earlier files.
 void finish_object_file(Assembler& as) {
     flush_code_record(as);
-    if (as.sections.relocatable_output)
+    if (as.sections.relocatable_output) {
+        write_cpu_record(as);
         write_relocatable_end(as);
+    }
     else
         write_s9_record(as);
     std::unique_ptr<OutputSink>& object = as.emit.object_file;
