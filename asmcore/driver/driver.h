@@ -74,8 +74,14 @@ struct OptionState {
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
     bool cycle_totals = false;               // OPT ct/noct: instruction lines show the running total
-    int64_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc
+    int32_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc
 };
+
+// OPT ct: the instruction's cycles go into the running total (which stops at the largest int32_t).
+inline void add_to_cycle_total(OptionState& o, int cycles) {
+    int64_t sum = int64_t{o.cycle_total} + cycles;
+    o.cycle_total = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+}
 
 // The kept values of the option reader between calls.
 struct OptionReader {
