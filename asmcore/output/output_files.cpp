@@ -57,6 +57,10 @@ void write_image(Assembler& as) {
     options.start = static_cast<uint32_t>(as.directives.start_address) & (image::MEMORY_SIZE - 1);
     options.fill = as.opt.image_fill.value_or(0xFF);
     options.range = as.opt.image_range;
+    if (options.range)
+        if (uint32_t outside = image::bytes_outside(*as.emit.memory, *options.range))
+            as.env.standard_error->print(msg::bytes_outside_range, as.run.program_name.c_str(), static_cast<unsigned>(outside),
+                                         options.range->low, options.range->high);
     if (OutputSink* out = as.emit.object_file.get()) out->write(image::format_image(*as.emit.memory, options));
 }
 
