@@ -39,6 +39,18 @@ void write_help(Assembler& as) {
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
               "\n              apply OPT keywords (ltr and label too) before the first line of each pass"
+              "\n  -F format, --format format"
+              "\n              file of an absolute program: s19 (default), s19+s0 (S0 header naming the"
+              "\n              module), ihex (name.hex), bin (name.bin, raw image), decb (name.bin,"
+              "\n              Color Computer LOADM file); a relocatable module is always name.ro"
+              "\n  --fill byte"
+              "\n              with bin: the byte of the gaps (default $FF)"
+              "\n  --bin-range start-end"
+              "\n              with bin: the addresses the image covers (code outside is left out)"
+              "\n  --symbols file"
+              "\n              after a run without errors, every absolute symbol as NAME EQU $hhhh"
+              "\n  --symbols-format=equ|map"
+              "\n              map: hhhh NAME lines by address, for a debugger"
               "\n  --help      show this text"
               "\n  --version   show the program and its version"
               "\n  --          end of the options\n");
@@ -112,6 +124,8 @@ void write_usage(Assembler& as) {
     err.write("\n   o = [Output file name]");
     err.write("\n   p = [Printer init. file name]");
     err.write("\n   --opt = [OPT keywords, as in OPT ltr,label]");
+    err.write("\n   -F, --format = [s19, s19+s0, ihex, bin or decb] (--fill byte, --bin-range start-end for bin)");
+    err.write("\n   --symbols = [symbol file] (--symbols-format=map: by address)");
     err.write("\n\n");
 }
 
