@@ -14,7 +14,8 @@ constexpr int32_t SPACE_LINES_MIN = 1, SPACE_LINES_MAX = 98;
 enum class OptEffect {
     list_on, list_off, no_cpu_option, cycles_on, cycles_off, symbol_table, cross_reference,
     gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
-    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off
+    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off,
+    cycle_totals_on, cycle_totals_off, cycle_total_clear
 };
 
 struct OptKeyword {
@@ -34,6 +35,9 @@ constexpr OptKeyword opt_keywords[] = {
     {"cycle", OptEffect::cycles_on},
     {"noc", OptEffect::cycles_off},
     {"contc", OptEffect::cycles_on},
+    {"ct", OptEffect::cycle_totals_on},
+    {"noct", OptEffect::cycle_totals_off},
+    {"cc", OptEffect::cycle_total_clear},
     {"symbol", OptEffect::symbol_table},
     {"cref", OptEffect::cross_reference},
     {"cre", OptEffect::cross_reference},
@@ -116,6 +120,13 @@ void apply_opt(Assembler& as, OptEffect effect) {
     case OptEffect::left_to_right_off: o.left_to_right = false; break;
     case OptEffect::label_lines_on: o.label_only_lines = true; break;
     case OptEffect::label_lines_off: o.label_only_lines = false; break;
+    case OptEffect::cycle_totals_on:
+        // The totals are shown in the cycle column, so they bring it.
+        o.opt_cycles = true;
+        o.cycle_totals = true;
+        break;
+    case OptEffect::cycle_totals_off: o.cycle_totals = false; break;
+    case OptEffect::cycle_total_clear: o.cycle_total = 0; break;
     case OptEffect::line_length: break;  // handled with its value
     }
 }
@@ -176,6 +187,8 @@ void begin_pass_options(Assembler& as) {
     o.direct_page = 0;
     o.secondary_table_this_pass = false;
     o.cpu_modes_this_pass = 0;
+    o.cycle_totals = false;
+    o.cycle_total = 0;
     if (o.command_line_opt.empty()) return;
     // The keywords are read like the operand of an OPT line ahead of the source.
     set_operand_text(as.stmt, o.command_line_opt);

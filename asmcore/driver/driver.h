@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "asmcore/driver/io.h"
 #include "asmcore/driver/lexical.h"
 #include "asmcore/driver/source_position.h"
+#include "asmcore/output/image_formats.h"
 
 struct Assembler;
 struct SymbolEntry;
@@ -26,10 +28,12 @@ constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source 
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
-constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:";
+constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:F:";
 
 // Codes of the long options returned by next_option (above every option letter).
 constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259, LONG_OPT = 260;
+// The output formats and the symbol file.
+constexpr int LONG_FORMAT = 280, LONG_FILL = 281, LONG_BIN_RANGE = 282, LONG_SYMBOLS = 283, LONG_SYMBOLS_FORMAT = 284;
 
 // The outside world as the assembler sees it.
 struct Environment {
@@ -59,13 +63,27 @@ struct OptionState {
     bool gnu_diagnostics = false;           // --diagnostics=gnu
     std::string depfile;                    // --depfile
     std::string command_line_opt;           // --opt: OPT keywords applied before each pass
+    // The file of an absolute program (--format, --fill, --bin-range) and the symbol file.
+    image::Format image_format = image::Format::s19;
+    std::optional<uint8_t> image_fill;
+    std::optional<image::AddressRange> image_range;
+    std::string symbols_file;     // --symbols: written after a run without errors
+    bool symbols_as_map = false;  // --symbols-format=map: "hhhh NAME" by address
     // Set afresh at the start of every pass (then from --opt), changed by the source.
     bool left_to_right = false;              // OPT ltr/noltr: every binary operator of one precedence
     bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
     uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
+    bool cycle_totals = false;               // OPT ct/noct: instruction lines show the running total
+    int32_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc
 };
+
+// OPT ct: the instruction's cycles go into the running total (which stops at the largest int32_t).
+inline void add_to_cycle_total(OptionState& o, int cycles) {
+    int64_t sum = int64_t{o.cycle_total} + cycles;
+    o.cycle_total = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+}
 
 // The kept values of the option reader between calls.
 struct OptionReader {

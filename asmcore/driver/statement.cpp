@@ -235,6 +235,7 @@ void dispatch_statement(Assembler& as) {
     } else {
         if (as.opt.opt_cycles) st.line_cycles = row->cycles;
         as.backend->assemble_instruction(as, row->value, row->class_code);
+        if (as.opt.cycle_totals) add_to_cycle_total(as.opt, st.line_cycles);
     }
 
     if (as.run.pass == 2 && st.label_field[0]) {
