@@ -15,8 +15,9 @@ char take_character(const char*& p) {
     return c;
 }
 
-bool is_word_register(int code) { return code >= REG_D && code <= REG_PC; }
-bool is_byte_register(int code) { return code >= REG_A && code <= REG_DP; }
+// The zero register of the 6309 is of either size.
+bool is_word_register(int code) { return code >= REG_D && code <= REG_V; }
+bool is_byte_register(int code) { return (code >= REG_A && code <= REG_DP) || code == REG_E || code == REG_F; }
 
 struct StackedRegister {
     uint8_t mask;
@@ -48,21 +49,20 @@ const char* own_stack_message(uint8_t opcode, int reg) {
     return nullptr;
 }
 
-// A register of a PSH/PUL list or a TFR/EXG pair: CCR also names CC.
-int recognise_stacked_or_pair_register(const Assembler& as, const char* p) {
-    const int reg = recognise_register(p);
-    if (reg == REG_NONE && names_ccr(as, p)) return REG_CC;
-    return reg;
+// CCR also names CC, in a register pair and in a PSH/PUL list.
+int with_ccr(const Assembler& as, const char* p, int reg) {
+    return reg == REG_NONE && names_ccr(as, p) ? REG_CC : reg;
 }
 
 }  // namespace
 
-// TFR/EXG r1,r2: postbyte r1 * 16 + r2; any fault gives the postbyte 00.
-void encode_register_pair(Assembler& as, uint8_t opcode) {
+// TFR/EXG r1,r2 (and the 6309's ADDR..CMPR): postbyte r1 * 16 + r2; any fault gives the
+// postbyte 00.
+void encode_register_pair(Assembler& as, uint8_t opcode, bool sizes_may_differ) {
     const char*& p = as.stmt.operand_cursor;
     emit_byte(as, opcode);
     const char* fault = nullptr;
-    const int first = recognise_stacked_or_pair_register(as, p);
+    const int first = with_ccr(as, p, recognise_register(as, p));
     p = skip_register_name(p);
     int second = REG_NONE;
     if (first == REG_NONE) {
@@ -70,14 +70,14 @@ void encode_register_pair(Assembler& as, uint8_t opcode) {
     } else if (take_character(p) != ',') {
         fault = msg::missing_comma;
     } else {
-        second = recognise_stacked_or_pair_register(as, p);
+        second = with_ccr(as, p, recognise_register(as, p));
         p = skip_register_name(p);
         if (second == REG_NONE)
             fault = msg::register_name_required;
         else if (first == REG_PCR || second == REG_PCR)
             fault = msg::pcr_illegal_here;
-        else if ((is_word_register(first) && is_byte_register(second)) ||
-                 (is_byte_register(first) && is_word_register(second)))
+        else if (!sizes_may_differ && ((is_word_register(first) && is_byte_register(second)) ||
+                 (is_byte_register(first) && is_word_register(second))))
             fault = msg::register_size_mismatch;
     }
     if (fault) {
@@ -100,7 +100,7 @@ void encode_register_list(Assembler& as, uint8_t opcode) {
     uint8_t mask = 0;
     char separator;
     do {
-        const int reg = recognise_stacked_or_pair_register(as, p);
+        const int reg = with_ccr(as, p, recognise_register(p));
         if (reg == REG_NONE || reg == REG_PCR) {
             report_error(as, msg::illegal_register_name);
         } else if (const char* own = own_stack_message(opcode, reg)) {
