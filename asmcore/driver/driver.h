@@ -71,7 +71,10 @@ struct OptionState {
     bool symbols_as_map = false;  // --symbols-format=map: "hhhh NAME" by address
     // Set afresh at the start of every pass (then from --opt), changed by the source.
     bool left_to_right = false;              // OPT ltr/noltr: every binary operator of one precedence
-    bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
+    bool label_only_lines = true;            // OPT label/nolabel: a lone label is a plain definition
+    bool strict = false;                     // OPT strict: the classic reading of every form below
+    bool zero_offset_kept = false;           // OPT offset0: 0,X keeps its 5-bit offset (6809)
+    bool direct_page_declared = false;       // a SETDP or DIRECT was met in this pass
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
     uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
@@ -113,6 +116,7 @@ constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;
 // before its first line is read.
 struct ExpansionLevel {
     int32_t saved_narg = 0;
+    int32_t outer_local_scope = 0;  // the span of local labels the call interrupted
     std::string text;
     std::vector<uint32_t> line_ends;
     std::size_t next_line = 0;
@@ -161,6 +165,7 @@ struct InputState {
 // that starts at the NUL (the listing copies fields a word at a time).
 struct StatementState {
     char label_field[SYMBOL_LENGTH + LINE_SCAN_WORD] = {};
+    std::size_t label_length = 0;  // of label_field
     char opcode_field[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     uint64_t opcode_key = 0;  // the operation word's bytes as written, first byte highest; 0 past 8
     // The operand field with the rest of the line, NUL-terminated: a view into the source line,
@@ -201,7 +206,8 @@ struct OperationIndex {
         const OpcodeEntry* row = nullptr;
     };
     std::span<const OpcodeEntry> table;
-    bool packed = false;  // every mnemonic fits the key
+    bool packed = false;      // the table is small enough for the slots
+    bool long_words = false;  // some mnemonic does not fit a key (found by binary search)
     std::array<Slot, SLOTS> slots{};
 };
 

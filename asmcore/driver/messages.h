@@ -126,6 +126,11 @@ inline constexpr const char* macro_without_endm = "MACRO without ENDM";
 
 // Options, listing control, inclusion
 inline constexpr const char* unrecognized_opt = "Unrecognized OPT";
+inline constexpr const char* opt_keyword_ignored = "OPT keyword ignored";
+inline constexpr const char* bad_alignment = "Alignment must be 1 or more";
+inline constexpr const char* binary_file_too_short = "INCLUDEBIN past the end of the file";
+inline constexpr const char* binary_file_read_failed = "Read error in INCLUDEBIN file";
+inline constexpr const char* defined_further_on = "Symbol defined further down";
 inline constexpr const char* opt_syntax = "OPT Syntax";
 inline constexpr const char* illegal_llen = "Illegal LLEN value";
 inline constexpr const char* illegal_width = "Illegal WIDTH value";

@@ -180,7 +180,7 @@ void list_statement(Assembler& as) {
     });
 
     const char* source = as.input.source_line;
-    if (source[0] == '*')
+    if (source[0] == '*' || (source[0] == ';' && !as.opt.strict))
         line.append_text(source, STATEMENT_BUFFER_SIZE + 1);
     else if (!is_line_end(source[0]))
         place_source_fields(as, line, line.length());
