@@ -237,6 +237,7 @@ void Evaluator::read_term(ExprValue& term) {
         scan_symbol_name(p_, name.text);
         name.length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
         SymbolEntry* sym = reference_symbol(as_, name);
+        if (as_.env.observer && as_.run.pass == 2) as_.env.observer->symbol_term(as_, *sym, start);
         term.value = sym->value;
         term.flags = sym->flags;
         term.block = sym->block;
