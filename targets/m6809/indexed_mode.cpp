@@ -130,7 +130,7 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
 
 }  // namespace
 
-void encode_indexed(Assembler& as, uint8_t opcode) {
+void m6809::encode_indexed(Assembler& as, uint8_t opcode) {
     const char*& p = as.stmt.operand_cursor;
     add_cycles(as, 2);
     emit_byte(as, opcode);
