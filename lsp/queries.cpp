@@ -646,6 +646,16 @@ json Server::rename(const json& params) {
         if (site.file >= 0) lines.insert({site.file, site.line});
     for (const ServiceLine& l : r.lines)
         if (l.kind == LineKind::macro_body && !l.from_macro && l.site.file >= 0) lines.insert({l.site.file, l.site.line});
+    for (const ServiceLine& l : r.lines) {
+        if (l.from_macro || l.site.file < 0 || l.operation != OperationKind::directive || !is_text_directive(l.mnemonic) ||
+            l.operand_column <= 0)
+            continue;
+        const std::string& path = r.files[static_cast<std::size_t>(l.site.file)];
+        std::string_view text = file_line(path, l.site.line);
+        if (static_cast<std::size_t>(l.operand_column - 1) > text.size()) continue;
+        if (!occurrences(text.substr(static_cast<std::size_t>(l.operand_column - 1)), significant(s->name)).empty())
+            throw RequestError{REQUEST_FAILED, "'" + s->name + "' is used in a string at " + path + ":" + std::to_string(l.site.line)};
+    }
     FieldCutter& cut = cutter(p.cpu);
     std::map<std::string, json> changes;
     for (auto [file, line] : lines) {

@@ -205,6 +205,7 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
         return nullptr;
     }
     disk_cache_.clear();
+    disk_documents_.clear();
     if (method == "textDocument/hover") return hover(params);
     if (method == "textDocument/definition") return definition(params);
     if (method == "textDocument/references") return references(params);
@@ -541,10 +542,24 @@ std::string Server::word_at(std::string_view line, std::size_t byte, std::size_t
     return std::string(line.substr(a, b - a));
 }
 
-const Document* Server::document(const json& params) const {
+// The open document, or the file as it is on disk (a client may ask about a file it has not
+// opened, such as one it found by workspace symbols).
+const Document* Server::document(const json& params) {
     std::string path = path_from_uri(params.at("textDocument").at("uri").get<std::string>());
     auto it = documents_.find(path);
-    return it == documents_.end() ? nullptr : &it->second;
+    if (it != documents_.end()) return &it->second;
+    if (path.empty()) return nullptr;
+    auto d = disk_documents_.find(path);
+    if (d != disk_documents_.end()) return &d->second;
+    std::ifstream in(path);
+    if (!in) return nullptr;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Document& doc = disk_documents_[path];
+    doc.path = path;
+    doc.uri = uri_from_path(path);
+    doc.text = LineTable(ss.str());
+    return &doc;
 }
 
 }  // namespace lsp

@@ -102,7 +102,7 @@ private:
     void publish_due();
 
     // Queries.
-    const Document* document(const json& params) const;
+    const Document* document(const json& params);
     std::string_view file_line(const std::string& path, int32_t line);  // line from 1
     json location(const Program& p, const ServiceSite& site, int length);
     json range_at(const std::string& path, int32_t line, int column, int length);
@@ -137,6 +137,7 @@ private:
     std::map<std::string, std::unique_ptr<FieldCutter>> cutters_;  // by CPU
     std::map<std::string, std::string> forms_cache_;
     std::map<std::string, LineTable> disk_cache_;  // files read for one request
+    std::map<std::string, Document> disk_documents_;  // files asked about but not open, for one request
     FieldCutter& cutter(const std::string& cpu);
 };
 

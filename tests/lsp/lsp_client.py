@@ -15,6 +15,7 @@ class Client:
         self.buffer = b""
         self.notifications = []
         self.replies = {}
+        self.unnumbered = []  # replies without an id (to messages that could not be read)
 
     def send_raw(self, data: bytes):
         self.proc.stdin.write(data)
@@ -54,7 +55,10 @@ class Client:
                 break
             got = True
             if "id" in message and "method" not in message:
-                self.replies[message["id"]] = message
+                if message["id"] is None:
+                    self.unnumbered.append(message)
+                else:
+                    self.replies[message["id"]] = message
             else:
                 self.notifications.append(message)
         if got:
