@@ -45,7 +45,7 @@ constexpr std::pair<std::string_view, std::string_view> directive_texts[] = {
     {"ifne", "IFNE expression — assemble the block when the value is not zero"},
     {"include", "INCLUDE file — read the named file in place of this line"},
     {"macr", "name MACR — begin a macro definition"},
-    {"macro", "name MACRO — begin a macro definition (parameters \\1-\\9, \\A-\\Z, \\0 the size)"},
+    {"macro", "name MACRO — begin a macro definition (parameters \\0-\\9 and \\A-\\Z, unique labels \\.n)"},
     {"nam", "NAM name — the module's name"},
     {"name", "NAME name — the module's name"},
     {"opt", "OPT keyword,... — assembler options"},
