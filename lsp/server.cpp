@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "asmcore/driver/driver.h"
 #include "asmcore/driver/lexical.h"
 #include "targets/m6800/m6800.h"
 #include "targets/m6809/m6809.h"
@@ -175,7 +176,7 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
                   {"inlayHintProvider", true},
                   {"codeLensProvider", json::object()},
                   {"renameProvider", {{"prepareProvider", true}}}}},
-                {"serverInfo", {{"name", "vork-lsp"}, {"version", "1.0"}}}};
+                {"serverInfo", {{"name", "vork-lsp"}, {"version", std::to_string(VERSION_MAJOR) + "." + std::to_string(VERSION_MINOR) + std::to_string(VERSION_RELEASE)}}}};
     }
     if (method == "initialized" || method == "$/cancelRequest" || method == "$/setTrace") return nullptr;
     if (method == "shutdown") {

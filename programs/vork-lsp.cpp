@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "asmcore/driver/driver.h"
 #include "lsp/server.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--version") {
-            std::printf("vork-lsp 1.0\n");
+            std::printf("vork-lsp %d.%d%d\n", VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
             return 0;
         }
         if (a == "--stdio") continue;
