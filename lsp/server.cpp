@@ -112,7 +112,7 @@ int Server::run() {
             reply = handle(message);
         }
         if (!reply.is_null()) transport_.write(reply.dump(-1, ' ', false, json::error_handler_t::replace));
-        publish_due();
+        publish_due();  // and the programs no longer used are let go
     }
     return shutdown_ ? 0 : 1;
 }
@@ -349,14 +349,18 @@ Program& Server::program_for(const std::string& path) {
     if (s.sources.empty()) {
         // A file some program includes belongs to that program.
         for (auto& [key, p] : programs_)
-            if (p->assembled && p->settings.sources.front() != path && p->result.file_index(path) >= 0)
+            if (!p->superseded && p->assembled && p->settings.sources.front() != path && p->result.file_index(path) >= 0)
                 return *p;
         s.sources = {path};
     }
     std::string key;
     for (const std::string& src : s.sources) key += src + '\n';
     auto it = programs_.find(key);
-    if (it != programs_.end()) return *it->second;
+    if (it != programs_.end() && !it->second->superseded) return *it->second;
+    if (it != programs_.end()) {
+        it->second->superseded = false;  // asked for by its settings again
+        return *it->second;
+    }
     auto p = std::make_unique<Program>();
     p->key = key;
     p->settings = s;
@@ -394,20 +398,13 @@ void Server::assemble(Program& p) {
     p.assembled = true;
     p.dirty = false;
     p.last_assembly_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    // A program of a file alone gives way to a program that includes the file.
+    // A program of a file alone gives way to a program that includes the file (it is let go
+    // by forget_unused_programs, when no request holds it).
     const std::string& root = p.settings.sources.front();
-    for (auto it = programs_.begin(); it != programs_.end();) {
-        Program& other = *it->second;
-        if (&other != &p && other.settings.sources.size() == 1 && other.settings.sources.front() != root &&
-            p.result.file_index(other.settings.sources.front()) >= 0) {
-            // Its diagnostics are cleared; this program publishes for the file from now on.
-            for (const std::string& f : other.published)
-                if (p.result.file_index(f) < 0) notify("textDocument/publishDiagnostics", {{"uri", uri_from_path(f)}, {"diagnostics", json::array()}});
-            it = programs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto& [key, other] : programs_)
+        if (other.get() != &p && other->settings.sources.size() == 1 && other->settings.sources.front() != root &&
+            p.result.file_index(other->settings.sources.front()) >= 0)
+            other->superseded = true;
 }
 
 void Server::fresh(Program& p) {
@@ -434,13 +431,11 @@ int Server::next_deadline_ms() const {
 
 void Server::publish_due() {
     auto now = Clock::now();
-    std::vector<Program*> due;
     for (auto& [key, p] : programs_)
-        if (p->publish_pending && p->publish_at <= now) due.push_back(p.get());
-    for (Program* p : due) {
-        fresh(*p);
-        publish(*p);
-    }
+        if (p->publish_pending && p->publish_at <= now && !p->superseded) {
+            fresh(*p);
+            publish(*p);
+        }
     forget_unused_programs();
 }
 
@@ -474,6 +469,7 @@ json Server::location(const Program& p, const ServiceSite& site, int length) {
 }
 
 void Server::publish(Program& p) {
+    disk_cache_.clear();  // the files as they are now
     p.publish_pending = false;
     std::map<std::string, json> by_file;
     for (const std::string& f : p.published) by_file[f] = json::array();
@@ -514,6 +510,18 @@ void Server::publish(Program& p) {
 void Server::forget_unused_programs() {
     for (auto it = programs_.begin(); it != programs_.end();) {
         Program& p = *it->second;
+        if (p.superseded) {
+            // Its diagnostics go, but for files the program that includes it publishes.
+            for (const std::string& f : p.published) {
+                bool covered = false;
+                for (auto& [key, other] : programs_)
+                    if (other.get() != &p && !other->superseded && other->assembled && other->result.file_index(f) >= 0)
+                        covered = true;
+                if (!covered) notify("textDocument/publishDiagnostics", {{"uri", uri_from_path(f)}, {"diagnostics", json::array()}});
+            }
+            it = programs_.erase(it);
+            continue;
+        }
         bool used = false;
         for (auto& [path, doc] : documents_)
             if (p.settings.sources.front() == path || (p.assembled && p.result.file_index(path) >= 0)) used = true;

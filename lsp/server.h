@@ -49,6 +49,7 @@ struct Program {
     bool assembled = false;
     bool dirty = true;
     bool publish_pending = false;
+    bool superseded = false;  // another program includes its file: it goes at the next safe point
     Clock::time_point publish_at;
     std::set<std::string> published;  // paths that were given diagnostics
     std::unordered_map<uint64_t, std::vector<uint32_t>> line_index;  // (file, line) -> lines

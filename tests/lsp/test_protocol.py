@@ -224,6 +224,26 @@ class ServerTest(unittest.TestCase):
         hover = self.client.request("textDocument/hover", {"textDocument": {"uri": uri(part)}, "position": pos(0, 13)})
         self.assertIn("defined on the command line", hover["result"]["contents"]["value"])
 
+    def test_an_include_opened_first_joins_its_program(self):
+        self.client.initialize(self.dir)
+        inc = self.write("inc.asm", "        LDA     #LIMIT\n")
+        main = self.write("main.asm", "LIMIT   EQU     9\n        INCLUDE inc.asm\n")
+        self.client.open(inc, open(inc).read())
+        self.assertEqual(self.messages(inc), ["Symbol Undefined on pass 2: LIMIT"])
+        self.client.notifications.clear()
+        self.client.open(main, open(main).read())
+        self.assertEqual(self.messages(main), [])
+        self.assertEqual(self.messages(inc), [])
+        hover = self.client.request("textDocument/hover", {"textDocument": {"uri": uri(inc)}, "position": pos(0, 18)})
+        self.assertIn("= `$0009` (9)", hover["result"]["contents"]["value"])
+        self.assertEqual([s["name"] for s in self.client.request("workspace/symbol", {"query": "LIM"})["result"]], ["LIMIT"])
+        # Without the INCLUDE the file is a program of its own again.
+        self.client.change(main, "LIMIT   EQU     9\n", 2)
+        self.client.notify("textDocument/didSave", {"textDocument": {"uri": uri(main)}})
+        self.client.notifications.clear()
+        self.client.change(inc, "        LDA     #LIMIT\n ", 2)
+        self.assertEqual(self.messages(inc), ["Symbol Undefined on pass 2: LIMIT"])
+
     def test_debounced_diagnostics_after_change(self):
         self.client.initialize(self.dir)
         path = self.write("a.asm", "  NOP\n")
