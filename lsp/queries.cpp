@@ -6,6 +6,7 @@
 #include "asmcore/directives/directives.h"
 #include "asmcore/driver/lexical.h"
 #include "asmcore/symbols/symbols.h"
+#include "lsp/mnemonic_texts.h"
 #include "lsp/server.h"
 
 namespace lsp {
@@ -257,7 +258,8 @@ json Server::hover(const json& params) {
                         if (name == op) md += std::string(text) + "\n\n";
                 }
             if (row) {
-                md += "**" + upper(op) + "** — " + p.cpu + " instruction\n\n";
+                std::string_view text = mnemonic_text(op);
+                md += "**" + upper(op) + "** — " + (text.empty() ? p.cpu + " instruction" : std::string(text)) + "\n\n";
                 md += instruction_forms(p, op) + "\n";
             }
         }

@@ -95,6 +95,7 @@ class ProgramTest(unittest.TestCase):
         self.assertIn("`$1000: 8E 10 ", text)
         self.assertIn("3 bytes, 3 cycles", text)
         self.assertIn("| extended | `LDX >$1234` | BE 12 34 | 6 |", text)
+        self.assertIn("**LDX** — load index register X from memory", text)
         text = self.call("textDocument/hover", self.at(self.main, 7, 10))["contents"]["value"]
         self.assertIn("INCLUDE file", text)
         self.assertIsNone(self.call("textDocument/hover", self.at(self.main, 0, 5)))  # a comment
