@@ -322,6 +322,16 @@ json Server::references(const json& params) {
     Place pl;
     if (!place_of(params, pl)) return nullptr;
     Program& p = *pl.program;
+    // On an INCLUDE: every INCLUDE of the same file.
+    for (const ServiceInclude& inc : p.result.includes)
+        if (pl.file >= 0 && inc.from.file == pl.file && inc.from.line == pl.line && inc.file >= 0) {
+            json out = json::array();
+            for (const ServiceInclude& other : p.result.includes)
+                if (other.file == inc.file)
+                    if (json loc = location(p, other.from, static_cast<int>(other.name.size())); !loc.is_null())
+                        if (std::find(out.begin(), out.end(), loc) == out.end()) out.push_back(loc);
+            return out;
+        }
     std::size_t start = 0;
     std::string word = word_at(pl.text, pl.byte, start);
     const ServiceSymbol* s = word.empty() ? nullptr : p.result.find_symbol(significant(word));

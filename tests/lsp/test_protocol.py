@@ -111,6 +111,8 @@ class ProgramTest(unittest.TestCase):
         refs = self.call("textDocument/references", {**self.at(self.data, 0, 2), "context": {"includeDeclaration": True}})
         got = sorted((r["uri"].rsplit("/", 1)[1], r["range"]["start"]["line"], r["range"]["start"]["character"]) for r in refs)
         self.assertEqual(got, [("data.asm", 0, 0), ("data.asm", 1, 20), ("main.asm", 3, 17)])
+        refs = self.call("textDocument/references", {**self.at(self.main, 7, 18), "context": {"includeDeclaration": True}})
+        self.assertEqual([(r["uri"], r["range"]) for r in refs], [(uri(self.main), {"start": pos(7, 16), "end": pos(7, 22)})])
 
     def test_rename_across_files_and_refusals(self):
         edit = self.call("textDocument/rename", {**self.at(self.main, 4, 17), "newName": "PUTCHAR"})
