@@ -14,6 +14,7 @@ namespace lsp {
 namespace {
 
 constexpr int REQUEST_FAILED = -32803;
+constexpr int EXPANSION_LINES_SHOWN = 24;  // lines of a macro call's expansion in its hover
 
 // One line on each directive, for hover.
 constexpr std::pair<std::string_view, std::string_view> directive_texts[] = {
@@ -131,6 +132,15 @@ bool is_text_directive(std::string_view mnemonic) {
     return false;
 }
 
+// A file's name as the messages of the program give it: relative to the program's folder.
+std::string shown_name(const Program& p, int file, int32_t line) {
+    std::string path = p.result.files[static_cast<std::size_t>(file)];
+    const std::string& folder = p.files->base();
+    if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+        path.erase(0, folder.size() + 1);
+    return path + ":" + std::to_string(line);
+}
+
 }  // namespace
 
 bool Server::place_of(const json& params, Place& pl) {
@@ -235,7 +245,7 @@ json Server::hover(const json& params) {
             if (const ServiceMacro* m = r.find_macro(pl.text.substr(static_cast<std::size_t>(f.opcode_column - 1), static_cast<std::size_t>(f.opcode_length)))) {
                 md += "**" + m->name + "** — macro";
                 if (m->definition.file >= 0)
-                    md += ", defined at `" + r.files[static_cast<std::size_t>(m->definition.file)] + ":" + std::to_string(m->definition.line) + "`";
+                    md += ", defined at `" + shown_name(p, m->definition.file, m->definition.line) + "`";
                 md += "\n\n";
             }
         } else if (own && own->operation == OperationKind::directive) {
@@ -275,7 +285,7 @@ json Server::hover(const json& params) {
             md += "\n\n";
             if (s->command_line) md += "defined on the command line (-D)\n\n";
             else if (s->definition.file >= 0)
-                md += "defined at `" + r.files[static_cast<std::size_t>(s->definition.file)] + ":" + std::to_string(s->definition.line) + "`\n\n";
+                md += "defined at `" + shown_name(p, s->definition.file, s->definition.line) + "`\n\n";
             else if (!s->defined) md += "not defined\n\n";
         }
     }
@@ -286,14 +296,27 @@ json Server::hover(const json& params) {
             md += "`$" + hex(own->address, 4) + ": " + bytes_text(r, *own) + "` — " + std::to_string(own->byte_count) +
                   (own->byte_count == 1 ? " byte" : " bytes") + (own->cycles ? ", " + std::to_string(own->cycles) + " cycles" : "") + "\n\n";
         int lines = 0, bytes = 0, cycles = 0;
+        std::string listing;
         for (uint32_t i : lines_at(p, pl.file, pl.line)) {
             const ServiceLine& l = r.lines[i];
             if (!l.from_macro || l.kind != LineKind::statement) continue;
             ++lines;
             bytes += l.byte_count;
             cycles += l.cycles;
+            // The expansion as a listing shows it: address, bytes, cycles, the line.
+            if (lines > EXPANSION_LINES_SHOWN) continue;
+            std::string code = l.byte_count ? bytes_text(r, l) : "";
+            char head[96];
+            std::snprintf(head, sizeof head, "%s %-15.15s %3s  ", l.byte_count ? hex(l.address, 4).c_str() : "    ",
+                          code.c_str(), l.cycles ? (std::to_string(l.cycles) + "~").c_str() : "");
+            listing += head + l.expanded_text.substr(0, 60) + "\n";
         }
-        if (lines) md += "expansion: " + std::to_string(lines) + " lines, " + std::to_string(bytes) + " bytes, " + std::to_string(cycles) + " cycles\n";
+        if (lines) {
+            md += "expansion: " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") + std::to_string(bytes) +
+                  " bytes, " + std::to_string(cycles) + " cycles\n\n```\n" + listing;
+            if (lines > EXPANSION_LINES_SHOWN) md += "...\n";
+            md += "```\n";
+        }
     }
     if (md.empty()) return nullptr;
     return {{"contents", {{"kind", "markdown"}, {"value", md}}}};

@@ -86,6 +86,7 @@ public:
         SourcePosition pos = statement_position(as);
         line.site = {pos.file_id, pos.file_line, 1};
         line.from_macro = in.line_from_macro;
+        if (line.from_macro) line.expanded_text.assign(in.source_line, in.source_length);
         line.address = st.line_address;
         line.section = st.line_section;
         line.byte_count = as.emit.line_code_count;

@@ -63,6 +63,7 @@ struct ServiceLine {
     int opcode_column = 0, opcode_length = 0;  // 0: no operation field
     int operand_column = 0, operand_end = 0;   // the operand as far as the statement read it
     std::string_view mnemonic;  // the table row's word (lower case) for instructions and directives
+    std::string expanded_text;  // a line of a macro expansion: its text after substitution
 };
 
 struct ServiceSymbol {

@@ -89,7 +89,7 @@ class ProgramTest(unittest.TestCase):
     def test_hover_on_symbol_instruction_and_directive(self):
         text = self.call("textDocument/hover", self.at(self.main, 3, 18))["contents"]["value"]
         self.assertIn("**COUNT** = `$0003` (3)", text)
-        self.assertIn("data.asm:1", text)
+        self.assertIn("defined at `data.asm:1`", text)
         # LDX #TABLE: its address, bytes and cycles, and the forms of LDX.
         text = self.call("textDocument/hover", self.at(self.main, 2, 9))["contents"]["value"]
         self.assertIn("`$1000: 8E 10 ", text)
@@ -163,6 +163,16 @@ class ProgramTest(unittest.TestCase):
         for expected in (("START", 0, 1), ("LDX", 1, 0), ("ORG", 2, 0), ("#", 9, 0), ("TABLE", 0, 0),
                          ("$1000", 4, 0), ("* A small program in three files", 6, 0), ("io.asm", 0, 0)):
             self.assertIn(expected, words)
+
+    def test_hover_on_a_macro_call_shows_its_expansion(self):
+        path = os.path.join(self.dir, "macro.asm")
+        text = "PUT     MACRO\n        LDA     \\0\n        STA     $E000\n        ENDM\n        ORG     $2000\n        PUT     #1\n"
+        self.client.open(path, text)
+        value = self.call("textDocument/hover", self.at(path, 5, 9))["contents"]["value"]
+        self.assertIn("**PUT** — macro, defined at `macro.asm:1`", value)
+        self.assertIn("expansion: 2 lines, 5 bytes, 7 cycles", value)
+        self.assertIn("2000 86 01            2~          LDA     #1\n", value)
+        self.client.notify("textDocument/didClose", {"textDocument": {"uri": uri(path)}})
 
     def test_inlay_hints_and_code_lenses(self):
         hints = self.call("textDocument/inlayHint", {"textDocument": {"uri": uri(self.main)},
