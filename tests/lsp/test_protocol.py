@@ -201,6 +201,10 @@ class ServerTest(unittest.TestCase):
             f.write(text)
         return path
 
+    def read(self, path):
+        with open(path) as f:
+            return f.read()
+
     def messages(self, path):
         return [d["message"] for d in self.client.diagnostics(uri(path))]
 
@@ -228,7 +232,7 @@ class ServerTest(unittest.TestCase):
         self.client.initialize(self.dir)
         part = os.path.join(self.dir, "inc/part.asm")
         # Opening the include alone assembles the program it belongs to.
-        self.client.open(part, open(part).read())
+        self.client.open(part, self.read(part))
         self.assertEqual(self.messages(part), [])
         self.assertEqual(self.messages(top), [])
         reply = self.client.request("textDocument/rename", {"textDocument": {"uri": uri(part)},
@@ -241,10 +245,10 @@ class ServerTest(unittest.TestCase):
         self.client.initialize(self.dir)
         inc = self.write("inc.asm", "        LDA     #LIMIT\n")
         main = self.write("main.asm", "LIMIT   EQU     9\n        INCLUDE inc.asm\n")
-        self.client.open(inc, open(inc).read())
+        self.client.open(inc, self.read(inc))
         self.assertEqual(self.messages(inc), ["Symbol Undefined on pass 2: LIMIT"])
         self.client.notifications.clear()
-        self.client.open(main, open(main).read())
+        self.client.open(main, self.read(main))
         self.assertEqual(self.messages(main), [])
         self.assertEqual(self.messages(inc), [])
         hover = self.client.request("textDocument/hover", {"textDocument": {"uri": uri(inc)}, "position": pos(0, 18)})
@@ -294,7 +298,7 @@ class ServerTest(unittest.TestCase):
         c.initialize(self.dir)
         inc = self.write("inc.asm", "VALUE EQU 1\n")
         path = self.write("a.asm", "  INCLUDE inc.asm\n  LDA #VALUE\n")
-        c.open(path, open(path).read())
+        c.open(path, self.read(path))
         self.assertEqual(self.messages(path), [])
         c.open(inc, "VALUE EQU 1\n")
         os.remove(inc)  # deleted on disk, still open: its buffer is read
