@@ -132,6 +132,12 @@ bool is_text_directive(std::string_view mnemonic) {
     return false;
 }
 
+const ServiceInclude* include_at(const Program& p, int file, int32_t line) {
+    for (const ServiceInclude& inc : p.result.includes)
+        if (file >= 0 && inc.from.file == file && inc.from.line == line) return &inc;
+    return nullptr;
+}
+
 // A file's name as the messages of the program give it: relative to the program's folder.
 std::string shown_name(const Program& p, int file, int32_t line) {
     std::string path = p.result.files[static_cast<std::size_t>(file)];
@@ -273,6 +279,8 @@ json Server::hover(const json& params) {
                 md += instruction_forms(p, op) + "\n";
             }
         }
+    } else if (const ServiceInclude* inc = include_at(p, pl.file, pl.line); inc && !in_comment) {
+        md += "INCLUDE opens `" + (inc->file >= 0 ? r.files[static_cast<std::size_t>(inc->file)] : inc->name) + "`\n\n";
     } else if (!word.empty() && !in_comment) {
         if (const ServiceSymbol* s = r.find_symbol(significant(word))) {
             md += "**" + s->name + "**";

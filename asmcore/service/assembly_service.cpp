@@ -2,6 +2,8 @@
 // what pass 2 reports into an AssemblyResult, then reads the symbol table and the macros.
 #include "asmcore/service/assembly_service.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -196,6 +198,10 @@ std::unique_ptr<InputFile> OverlayFileSystem::open_read(const std::string& name)
     std::string path = resolve(name);
     auto it = buffers_.find(path);
     if (it != buffers_.end()) return std::make_unique<BufferInput>(it->second);
+    // Only regular files: a device or a pipe (the tool's own standard input, an endless
+    // stream) would stall the tool that asked for the assembly.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     return disk_.open_read(path);
 }
 

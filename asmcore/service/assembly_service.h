@@ -108,7 +108,7 @@ struct AssemblyResult {
 
 // The files of one program: open buffers by absolute path, the disk for every other name.
 // Relative names are taken from the base folder (the folder the command-line program would be
-// run in). Files the run creates are discarded.
+// run in). Only regular files are read from disk; files the run creates are discarded.
 class OverlayFileSystem final : public FileSystem {
 public:
     explicit OverlayFileSystem(std::string base_folder);

@@ -98,6 +98,8 @@ class ProgramTest(unittest.TestCase):
         self.assertIn("**LDX** — load index register X from memory", text)
         text = self.call("textDocument/hover", self.at(self.main, 7, 10))["contents"]["value"]
         self.assertIn("INCLUDE file", text)
+        text = self.call("textDocument/hover", self.at(self.main, 7, 18))["contents"]["value"]
+        self.assertIn("INCLUDE opens `" + self.io + "`", text)
         self.assertIsNone(self.call("textDocument/hover", self.at(self.main, 0, 5)))  # a comment
 
     def test_definition_into_include_and_of_include(self):

@@ -128,14 +128,18 @@ TEST(AssemblyService, BuffersBeforeTheDiskAndNoOutputs) {
     std::ofstream(dir + "/main.asm") << "        FOO\n        INCLUDE inc.asm\n";
     std::ofstream(dir + "/inc.asm") << "        NOP\n";
     OverlayFileSystem fs(dir);
-    fs.set_buffer(dir + "/main.asm", "        NOP\n        INCLUDE inc.asm\n        INCLUDE gone.asm\n");
+    fs.set_buffer(dir + "/main.asm", "        NOP\n        INCLUDE inc.asm\n        INCLUDE gone.asm\n"
+                                     "        INCLUDE /dev/stdin\n        INCLUDE /tmp\n");
     AssemblyRequest req;
     req.backend = &m6809_backend;
     req.sources = {"main.asm"};
     AssemblyResult r = assemble_program(req, fs);
-    ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].text, msg::file_not_found);
-    EXPECT_EQ(r.messages[0].site.line, 3);
+    // Neither a missing file, nor a device (this process's standard input), nor a folder.
+    ASSERT_EQ(r.messages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.messages[i].text, msg::file_not_found);
+        EXPECT_EQ(r.messages[i].site.line, 3 + i);
+    }
     EXPECT_EQ(r.files, (std::vector<std::string>{dir + "/main.asm", dir + "/inc.asm"}));
     EXPECT_FALSE(std::ifstream(dir + "/main.s19").good());
     fs.drop_buffer(dir + "/main.asm");
