@@ -16,6 +16,7 @@
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/io.h"
 #include "asmcore/driver/lexical.h"
+#include "asmcore/driver/observer.h"
 #include "asmcore/driver/source_position.h"
 #include "asmcore/output/image_formats.h"
 
@@ -41,6 +42,7 @@ struct Environment {
     OutputSink* standard_error = nullptr;
     FileSystem* files = nullptr;
     std::function<std::tm()> clock;  // local date and time of the run
+    AssemblyObserver* observer = nullptr;  // a tool watching the run (none for the programs)
 };
 
 // Command-line options and their OPT counterparts. Not reset between the passes.
