@@ -14,7 +14,8 @@ constexpr int32_t SPACE_LINES_MIN = 1, SPACE_LINES_MAX = 98;
 enum class OptEffect {
     list_on, list_off, secondary_table, cycles_on, cycles_off, symbol_table, cross_reference,
     gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
-    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off
+    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off,
+    relax_on, relax_off, auto_branch_on, auto_branch_off
 };
 
 struct OptKeyword {
@@ -51,6 +52,10 @@ constexpr OptKeyword opt_keywords[] = {
     {"noltr", OptEffect::left_to_right_off},
     {"label", OptEffect::label_lines_on},
     {"nolabel", OptEffect::label_lines_off},
+    {"relax", OptEffect::relax_on},
+    {"norelax", OptEffect::relax_off},
+    {"autobranch", OptEffect::auto_branch_on},
+    {"noautobranch", OptEffect::auto_branch_off},
 };
 
 const OptKeyword* find_opt_keyword(const char* p) {
@@ -104,6 +109,11 @@ void apply_opt(Assembler& as, OptEffect effect) {
     case OptEffect::left_to_right_off: o.left_to_right = false; break;
     case OptEffect::label_lines_on: o.label_only_lines = true; break;
     case OptEffect::label_lines_off: o.label_only_lines = false; break;
+    case OptEffect::relax_on: o.relax = true; break;
+    case OptEffect::relax_off: o.relax = false; break;
+    // Branches are sized by the same rounds as the other operands.
+    case OptEffect::auto_branch_on: o.auto_branch = o.relax = true; break;
+    case OptEffect::auto_branch_off: o.auto_branch = false; break;
     case OptEffect::line_length: break;  // handled with its value
     }
 }
@@ -161,6 +171,8 @@ void begin_pass_options(Assembler& as) {
     o.label_only_lines = false;
     o.direct_page = 0;
     o.secondary_table_this_pass = false;
+    o.relax = false;
+    o.auto_branch = false;
     if (o.command_line_opt.empty()) return;
     // The keywords are read like the operand of an OPT line ahead of the source.
     set_operand_text(as.stmt, o.command_line_opt);

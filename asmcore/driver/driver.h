@@ -63,6 +63,8 @@ struct OptionState {
     bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
+    bool relax = false;                      // OPT relax/norelax: operand sizes over repeated rounds
+    bool auto_branch = false;                // OPT autobranch/noautobranch (with relax): branches sized too
 };
 
 // The kept values of the option reader between calls.

@@ -166,6 +166,44 @@ void run_pass(Assembler& as) {
     }
 }
 
+static_assert(RELAX_ROUND_LIMIT == 32, "the message relax_not_settled names the limit");
+
+// Pass 1; under OPT relax it is repeated until no sized operand needs a longer form than the
+// round before gave it. Each round starts from the state the first one started from, but for
+// the values of the symbols (the estimates of the forward references) and the forms kept.
+void run_first_pass(Assembler& as) {
+    RelaxState& relax = as.relax;
+    relax.first_entry = as.symbols.entries.size();
+    const OptionState options = as.opt;
+    const SectionState sections = as.sections;
+    const DirectiveState directives = as.directives;
+    const int64_t expanded_lines = as.macros.expanded_lines;
+    const int64_t emitted_bytes = as.emit.emitted_bytes;
+    for (relax.round = 1;; ++relax.round) {
+        relax.next = 0;
+        relax.used = relax.grew = relax.forward_seen = false;
+        run_pass(as);
+        // A round that met no forward reference saw every value as final; a later round that
+        // grew nothing met the same values as the round before.
+        if (!relax.used || !(relax.round == 1 ? relax.forward_seen : relax.grew)) break;
+        if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled);
+        select_section(as, 0, nullptr);
+        reset_for_pass(as);
+        as.opt = options;
+        as.sections = sections;
+        as.directives = directives;
+        as.macros.expanded_lines = expanded_lines;
+        as.emit.emitted_bytes = emitted_bytes;
+        forget_round_definitions(as, relax.first_entry, relax.estimate_flags);
+        relax.estimates = true;
+    }
+    relax.round = 0;
+    relax.estimates = false;
+    relax.estimate_flags = {};
+    relax.next = 0;
+    relax.used = false;
+}
+
 }  // namespace
 
 void format_date_text(const std::tm& t, char (&out)[25]) {
@@ -391,7 +429,7 @@ int run_assembler(Assembler& as, int argc, char** argv) {
         if (!as.opt.output_given) as.opt.output_base = as.run.source_files.front();
         as.opt.output_base = cut_output_base(as.opt.output_base);
 
-        run_pass(as);
+        run_first_pass(as);
         select_section(as, 0, nullptr);
         as.run.pass = 2;
         reset_for_pass(as);

@@ -186,6 +186,10 @@ std::span<const int32_t> references_of(Assembler& as, const SymbolEntry& entry);
 // At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names
 // entered before it are not part of them), pass 2 follows them from their head.
 void restart_lookup_trails(Assembler& as);
+// Before another round of pass 1 (OPT relax): every entry from first_entry on goes back to the
+// state of a name only referenced, keeping its value; its flags are saved in flags_of_round, by
+// entry number. The round then defines the names again as the first one did.
+void forget_round_definitions(Assembler& as, std::size_t first_entry, std::vector<uint32_t>& flags_of_round);
 // ASCT..PSCT and NARG.
 void define_predefined_symbols(Assembler& as);
 // All entries in ascending byte order of their names (upper case, then "_", then lower case).

@@ -68,7 +68,7 @@ void encode_immediate_word(Assembler& as, uint8_t opcode) {
 // Whether an address just evaluated, after the prefix `forced`, takes the direct form. Unforced,
 // a fixed value takes it when in_page says it lies in the page SETDP declared.
 bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
-    return choose_direct_form(as, forced, true, !as.eval.expr_unfixed && in_page, as.opt.direct_page);
+    return choose_direct_form(as, forced, true, in_page, as.opt.direct_page);
 }
 
 // opcode is the immediate-column opcode: direct +0x10, indexed +0x20, extended +0x30.
