@@ -29,6 +29,13 @@ bool target_in_place(Assembler& as, const ExprValue& target) {
     return false;
 }
 
+// Kept out of line, so that the choice of the two passes alone stays as short as it was.
+[[gnu::noinline]] bool relaxed_direct_form(Assembler& as, bool fits_direct) {
+    const bool two_pass = fits_direct && !as.eval.expr_unfixed;
+    const bool need_direct = fits_direct && !value_may_move(as, as.eval.last_expr);
+    return relaxed_form(as, need_direct ? 0 : 1, two_pass ? 0 : 1) == 0;
+}
+
 }  // namespace
 
 bool is_relocatable_value(const ExprValue& value) { return (value.flags & RELOCATION_ATTRIBUTES) != 0; }
@@ -90,17 +97,24 @@ bool choose_direct_form(Assembler& as, ForcedForm forced, bool has_direct, bool 
         return true;
     }
     if (forced != ForcedForm::none) return false;
-    const bool two_pass = fits_direct && !as.eval.expr_unfixed;
-    if (!as.opt.relax) return two_pass;
-    const bool need_direct = fits_direct && !value_may_move(as, as.eval.last_expr);
-    return relaxed_form(as, need_direct ? 0 : 1, two_pass ? 0 : 1) == 0;
+    if (as.opt.relax) return relaxed_direct_form(as, fits_direct);
+    return fits_direct && !as.eval.expr_unfixed;
 }
 
 uint8_t relaxed_form(Assembler& as, uint8_t need, uint8_t two_pass_form) {
     RelaxState& relax = as.relax;
     const std::size_t i = relax.next++;
+    if (relax.checking) {
+        if (i >= relax.forms.size()) return need;
+        if (need > relax.forms[i]) {
+            relax.forms[i] = need;
+            relax.check_grew = true;
+        }
+        return relax.forms[i];
+    }
     relax.used = true;
     if (as.run.pass == 1) {
+        if (as.eval.expr_forward) note_sized_statement(as, i);
         const uint8_t guess = as.eval.expr_forward && !relax.estimates ? 0 : need;
         if (i >= relax.forms.size()) {
             relax.forms.push_back(guess);

@@ -181,11 +181,15 @@ void run_first_pass(Assembler& as) {
     const int64_t emitted_bytes = as.emit.emitted_bytes;
     for (relax.round = 1;; ++relax.round) {
         relax.next = 0;
-        relax.used = relax.grew = relax.forward_seen = false;
+        relax.used = relax.grew = relax.hazard = false;
+        relax.statements.clear();
+        relax.texts.clear();
         run_pass(as);
-        // A round that met no forward reference saw every value as final; a later round that
-        // grew nothing met the same values as the round before.
-        if (!relax.used || !(relax.round == 1 ? relax.forward_seen : relax.grew)) break;
+        // A round after the first that grew nothing met the values of the round before; a round
+        // whose forward references were all in sized operands (or decided nothing) is checked
+        // against the values it arrived at.
+        if (!relax.used || (relax.round > 1 && !relax.grew)) break;
+        if (!relax.hazard && forms_hold_their_values(as)) break;
         if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled);
         select_section(as, 0, nullptr);
         reset_for_pass(as);
@@ -200,6 +204,8 @@ void run_first_pass(Assembler& as) {
     relax.round = 0;
     relax.estimates = false;
     relax.estimate_flags = {};
+    relax.statements = {};
+    relax.texts = {};
     relax.next = 0;
     relax.used = false;
 }

@@ -247,7 +247,7 @@ void Evaluator::read_term(ExprValue& term) {
             // round, which the back-ends take as the estimate of its final value.
             as_.eval.expr_forward = true;
             RelaxState& relax = as_.relax;
-            relax.forward_seen = true;
+            ++relax.forward_terms;
             if (relax.estimates && as_.run.pass == 1 && sym->number < relax.estimate_flags.size())
                 term.flags = relax.estimate_flags[sym->number];
             note_fault_at(as_, start);
