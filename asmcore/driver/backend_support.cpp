@@ -108,7 +108,7 @@ uint8_t relaxed_form(Assembler& as, uint8_t need, uint8_t two_pass_form) {
         if (i >= relax.forms.size()) return need;
         if (need > relax.forms[i]) {
             relax.forms[i] = need;
-            relax.check_grew = true;
+            relax.check_failed = relax.check_grew = true;
         }
         return relax.forms[i];
     }

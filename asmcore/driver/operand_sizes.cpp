@@ -60,7 +60,7 @@ bool forms_hold_their_values(Assembler& as) {
     const OptionState options = opt;
     const int32_t narg_value = narg ? narg->value : 0;
     relax.checking = true;
-    relax.check_grew = false;
+    relax.check_failed = relax.check_grew = false;
     bool same_statements = true;
     for (const SizedStatement& s : relax.statements) {
         as.emit.location_counter = s.line_address;
@@ -99,5 +99,5 @@ bool forms_hold_their_values(Assembler& as) {
     set_operand_text(st, "");
     as.input.source_line[0] = '\0';
     as.input.source_length = 0;
-    return same_statements && !relax.check_grew;
+    return same_statements && !relax.check_failed;
 }

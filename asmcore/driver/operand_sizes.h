@@ -48,6 +48,7 @@ struct RelaxState {
     // read a forward reference where its value decides the layout or a symbol (the hazard).
     bool hazard = false;
     bool checking = false;       // the statements are being assembled again
+    bool check_failed = false;   // ... and one needed a longer form, or read a SET name
     bool check_grew = false;     // ... and one needed a longer form
     std::vector<SizedStatement> statements;
     std::string texts;

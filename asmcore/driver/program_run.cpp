@@ -179,17 +179,24 @@ void run_first_pass(Assembler& as) {
     const DirectiveState directives = as.directives;
     const int64_t expanded_lines = as.macros.expanded_lines;
     const int64_t emitted_bytes = as.emit.emitted_bytes;
+    // Whether the round about to run starts from the forms the last round laid the program out
+    // with (the check at the end of a round may have grown some).
+    bool same_forms = false;
     for (relax.round = 1;; ++relax.round) {
         relax.next = 0;
         relax.used = relax.grew = relax.hazard = false;
         relax.statements.clear();
         relax.texts.clear();
         run_pass(as);
-        // A round after the first that grew nothing met the values of the round before; a round
-        // whose forward references were all in sized operands (or decided nothing) is checked
-        // against the values it arrived at.
-        if (!relax.used || (relax.round > 1 && !relax.grew)) break;
-        if (!relax.hazard && forms_hold_their_values(as)) break;
+        // A round that grew nothing and started from the forms of the round before met the
+        // values of that round; a round whose forward references were all in sized operands (or
+        // decided no length) is checked against the values it arrived at.
+        if (!relax.used || (same_forms && !relax.grew)) break;
+        same_forms = true;
+        if (!relax.hazard) {
+            if (forms_hold_their_values(as)) break;
+            same_forms = !relax.check_grew;
+        }
         if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled);
         select_section(as, 0, nullptr);
         reset_for_pass(as);

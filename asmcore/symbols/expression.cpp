@@ -253,6 +253,9 @@ void Evaluator::read_term(ExprValue& term) {
             note_fault_at(as_, start);
             report_error(as_, msg::symbol_undefined_pass2, std::string_view(name.text, name.length));
             if (as_.run.pass == 2) as_.eval.expr_unfixed = true;
+        } else if ((sym->flags & SYM_REDEFINABLE) && as_.relax.checking) {
+            // The value at the end of the round need not be the one the statement met.
+            as_.relax.check_failed = true;
         }
     } else {
         read_number_or_constant(term);
