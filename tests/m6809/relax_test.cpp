@@ -3,6 +3,7 @@
 // marks and the count in the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/program_fixture.h"
@@ -227,6 +228,65 @@ TEST(M6809Relax, OffByDefault) {
         " END\n");
     EXPECT_EQ(a.error_texts(), "Branch out of Range;");
     EXPECT_EQ(a.bytes_at(0x1000).substr(0, 20), "B6 00 40 16 00 00 20");
+}
+
+// Random programs of sized operands over labels and equates, defined before and after their use,
+// at random distances: under OPT autobranch every one assembles without a message (no branch out
+// of reach, no label moved between the rounds and pass 2), never larger than the two passes make
+// it when they succeed.
+TEST(M6809Relax, RandomProgramsSettleWithoutMessages) {
+    uint32_t state = 6809;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    constexpr int LABELS = 8, EQUATES = 6;
+    int smaller = 0, mended = 0;
+    for (int program = 0; program < 40; ++program) {
+        std::string s = " ORG $" + std::to_string(1000 + next(9000)) + "\n";
+        std::string equates;
+        const char* const values[] = {"0", "3", "-9", "100", "-128", "200", "$40", "$FF", "$1234", "$0100"};
+        for (int e = 0; e < EQUATES; ++e) {
+            const std::string line = "E" + std::to_string(e) + " EQU " + values[next(10)] + "\n";
+            (next(2) ? s : equates) += line;  // before the code or after it
+        }
+        int label = 0;
+        for (int i = 0; i < 60; ++i) {
+            if (label < LABELS && next(7) == 0) s += "L" + std::to_string(label++) + " NOP\n";
+            // Mostly a label close by (the one before, or one of the next two), sometimes any.
+            const int near = std::min(LABELS - 1, std::max(0, label - 1 + static_cast<int>(next(3))));
+            const std::string l = "L" + std::to_string(next(4) ? near : static_cast<int>(next(LABELS)));
+            const std::string e = "E" + std::to_string(next(EQUATES));
+            switch (next(9)) {
+            case 0: s += " LDA " + e + "\n"; break;
+            case 1: s += " STD " + e + ",Y\n"; break;
+            case 2: s += " LDA [" + e + ",U]\n"; break;
+            case 3: s += " LEAX " + l + ",PCR\n"; break;
+            case 4: s += " BEQ " + l + "\n"; break;
+            case 5: s += " LBRA " + l + "\n"; break;
+            case 6: s += " BSR " + l + "\n"; break;
+            case 7: s += " RMB " + std::to_string(next(program % 3 ? 10 : 90)) + "\n"; break;
+            default: s += " JMP " + l + "\n"; break;
+            }
+        }
+        while (label < LABELS) s += "L" + std::to_string(label++) + " NOP\n";
+        s += equates + " END\n";
+        const Assembly relaxed = assemble(" OPT autobranch\n" + s);
+        EXPECT_EQ(relaxed.messages(), "") << s;
+        const Assembly two_pass = assemble(s);
+        if (!two_pass.messages().empty()) ++mended;
+        if (two_pass.messages().empty()) {
+            std::size_t relaxed_bytes = 0, two_pass_bytes = 0;
+            for (const auto& [address, bytes] : relaxed.image) relaxed_bytes += bytes.size();
+            for (const auto& [address, bytes] : two_pass.image) two_pass_bytes += bytes.size();
+            EXPECT_LE(relaxed_bytes, two_pass_bytes) << s;
+            if (relaxed_bytes < two_pass_bytes) ++smaller;
+        }
+    }
+    // Both kinds occur: programs made smaller, and programs the two passes alone refuse (a
+    // branch out of reach) that assemble once branches are sized.
+    EXPECT_GT(smaller, 8) << mended;
+    EXPECT_GT(mended, 5);
 }
 
 }  // namespace
