@@ -22,6 +22,7 @@ void note_sized_statement(Assembler& as, std::size_t ordinal) {
     s.in_block = sec.in_block;
     s.block_is_uncomm = sec.block_is_uncomm;
     s.direct_page = as.opt.direct_page;
+    s.cpu_modes_this_pass = as.opt.cpu_modes_this_pass;
     s.secondary_table_this_pass = as.opt.secondary_table_this_pass;
     s.left_to_right = as.opt.left_to_right;
     s.auto_branch = as.opt.auto_branch;
@@ -71,6 +72,7 @@ bool forms_hold_their_values(Assembler& as) {
         sec.in_block = s.in_block;
         sec.block_is_uncomm = s.block_is_uncomm;
         opt.direct_page = s.direct_page;
+        opt.cpu_modes_this_pass = s.cpu_modes_this_pass;
         opt.secondary_table_this_pass = s.secondary_table_this_pass;
         opt.left_to_right = s.left_to_right;
         opt.auto_branch = s.auto_branch;

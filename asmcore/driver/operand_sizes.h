@@ -29,6 +29,7 @@ struct SizedStatement {
     SymbolEntry* current_block = nullptr;
     bool in_block = false, block_is_uncomm = false;
     uint8_t direct_page = 0;
+    uint8_t cpu_modes_this_pass = 0;
     bool secondary_table_this_pass = false, left_to_right = false, auto_branch = false;
 };
 
