@@ -38,7 +38,7 @@ void write_help(Assembler& as) {
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
-              "\n              apply OPT keywords (ltr and label too) before the first line of each pass");
+              "\n              apply OPT keywords (ltr, label, relax and autobranch too) before the first line of each pass");
     if (!as.backend->cpu_options.empty()) {
         out.write("\n              the CPU's own keywords:");
         for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
