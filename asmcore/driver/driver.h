@@ -79,6 +79,8 @@ struct OptionState {
     bool direct_page_declared = false;       // a SETDP or DIRECT was met in this pass
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
+    bool relax = false;                      // OPT relax/norelax: operand sizes over repeated rounds
+    bool auto_branch = false;                // OPT autobranch/noautobranch (with relax): branches sized too
     uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
     bool cycle_totals = false;               // OPT ct/noct: instruction lines show the running total
     int32_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc

@@ -56,6 +56,7 @@ inline constexpr const char* line_endless = "Line too long - over 65536 characte
 inline constexpr const char* macro_expansion_limit = "Macro expansion FULL";
 inline constexpr const char* macro_text_full = "Macro text FULL";
 inline constexpr const char* object_code_full = "Object code FULL";
+inline constexpr const char* relax_not_settled = "OPT relax: operand sizes still changing after 32 rounds";
 
 // Symbol table
 inline constexpr const char* illegal_symbol_name = "Illegal Symbol Name";

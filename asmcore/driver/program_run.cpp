@@ -38,7 +38,7 @@ void write_help(Assembler& as) {
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
-              "\n              apply OPT keywords (ltr and label too) before the first line of each pass");
+              "\n              apply OPT keywords (ltr, label, relax and autobranch too) before the first line of each pass");
     if (!as.backend->cpu_options.empty()) {
         out.write("\n              the CPU's own keywords:");
         for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
@@ -231,6 +231,57 @@ void run_pass(Assembler& as) {
         close_include_levels(as);
         level.file.reset();
     }
+}
+
+static_assert(RELAX_ROUND_LIMIT == 32, "the message relax_not_settled names the limit");
+
+// Pass 1; under OPT relax it is repeated until no sized operand needs a longer form than the
+// round before gave it. Each round starts from the state the first one started from, but for
+// the values of the symbols (the estimates of the forward references) and the forms kept.
+void run_first_pass(Assembler& as) {
+    RelaxState& relax = as.relax;
+    relax.first_entry = as.symbols.entries.size();
+    const OptionState options = as.opt;
+    const SectionState sections = as.sections;
+    const DirectiveState directives = as.directives;
+    const int64_t expanded_lines = as.macros.expanded_lines;
+    const int64_t emitted_bytes = as.emit.emitted_bytes;
+    // Whether the round about to run starts from the forms the last round laid the program out
+    // with (the check at the end of a round may have grown some).
+    bool same_forms = false;
+    for (relax.round = 1;; ++relax.round) {
+        relax.next = 0;
+        relax.used = relax.grew = relax.hazard = false;
+        relax.statements.clear();
+        relax.texts.clear();
+        run_pass(as);
+        // A round that grew nothing and started from the forms of the round before met the
+        // values of that round; a round whose forward references were all in sized operands (or
+        // decided no length) is checked against the values it arrived at.
+        if (!relax.used || (same_forms && !relax.grew)) break;
+        same_forms = true;
+        if (!relax.hazard) {
+            if (forms_hold_their_values(as)) break;
+            same_forms = !relax.check_grew;
+        }
+        if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled);
+        select_section(as, 0, nullptr);
+        reset_for_pass(as);
+        as.opt = options;
+        as.sections = sections;
+        as.directives = directives;
+        as.macros.expanded_lines = expanded_lines;
+        as.emit.emitted_bytes = emitted_bytes;
+        forget_round_definitions(as, relax.first_entry, relax.estimate_flags);
+        relax.estimates = true;
+    }
+    relax.round = 0;
+    relax.estimates = false;
+    relax.estimate_flags = {};
+    relax.statements = {};
+    relax.texts = {};
+    relax.next = 0;
+    relax.used = false;
 }
 
 }  // namespace
@@ -472,7 +523,7 @@ int run_assembler(Assembler& as, int argc, char** argv) {
         if (!as.opt.output_given) as.opt.output_base = as.run.source_files.front();
         as.opt.output_base = cut_output_base(as.opt.output_base);
 
-        run_pass(as);
+        run_first_pass(as);
         select_section(as, 0, nullptr);
         // Pass 1 has shown whether the module is relocatable; its object is then a .ro file.
         if (as.sections.relocatable_output && as.opt.image_format != image::Format::s19) {
