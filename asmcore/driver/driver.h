@@ -202,12 +202,21 @@ struct RecentOperations {
 };
 
 // Run-wide values of the driver.
+// A file the run writes: its path, its name in messages and the message when it is an input.
+struct RunOutput {
+    std::string path;
+    const char* kind;      // "object file", "listing file", ...
+    const char* is_input;  // the fatal message when the output is one of the run's inputs
+};
+
 struct RunState {
     int pass = 1;
     char date_text[25] = {};
     std::string program_name;        // argument 0, as typed
     std::vector<std::string> source_files;
     std::vector<std::string> files_read;  // every source and included file opened, first-read order
+    std::vector<RunOutput> outputs;       // every file the run writes, known before the first is created
+    std::string fatal_text;               // a fatal message built for the run (names in it)
     bool command_line_faulty = false;     // an illegal option or a missing option argument
     std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
     bool operation_index_ready = false;

@@ -38,6 +38,7 @@ inline constexpr const char* object_write_error = "Object file write error";
 inline constexpr const char* listing_write_error = "Listing file write error";
 inline constexpr const char* object_is_input = "Object file is an input file";
 inline constexpr const char* listing_is_input = "Listing file is an input file";
+inline constexpr const char* outputs_same_file = "Two outputs are the same file";
 inline constexpr const char* print_init_read_error = "Print initialization file read error";
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";

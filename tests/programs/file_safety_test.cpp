@@ -109,6 +109,44 @@ TEST(FileSafety, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
     }
 }
 
+TEST(FileSafety, TwoOutputsThatAreOneFileAreRefused) {
+    // prog.s19 and prog.lst exist; link.lst is a link to link.s19; sub is a folder.
+    const CommandCase cases[] = {
+        {" --depfile prog.s19 prog.asm", "Two outputs are the same file: object file and dependency file [prog.s19]"},
+        {" -l --depfile prog.lst prog.asm", "Two outputs are the same file: listing file and dependency file"},
+        {" -l -o link prog.asm", "Two outputs are the same file: object file and listing file"},
+        // Files still to be made: the same name in the same folder, however the folder is written.
+        {" -o new --depfile ./new.s19 prog.asm", "Two outputs are the same file: object file and dependency file"},
+        {" -o new -l --depfile sub/../new.lst prog.asm", "Two outputs are the same file: listing file and dependency"},
+        {" -o sub/new --depfile sub//./new.s19 prog.asm", "Two outputs are the same file: object file and dependency"},
+    };
+    for (const CommandCase& c : cases) {
+        std::string dir = make_temp_directory("two-outputs");
+        RemovedAtEnd cleanup(dir);
+        write_file(dir + "/prog.asm", SOURCE);
+        for (const char* name : {"prog.s19", "prog.lst", "link.s19"}) write_file(dir + "/" + name, "old");
+        ASSERT_EQ(symlink("link.s19", (dir + "/link.lst").c_str()), 0);
+        ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+        ProcessResult r = run_process(vork6809 + c.command, dir);
+        EXPECT_EQ(r.status, 255) << c.command;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.command << "\n" << r.out;
+        for (const char* name : {"prog.s19", "prog.lst", "link.s19"})
+            EXPECT_EQ(read_file(dir + "/" + name), "old") << c.command << " " << name;
+        EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.asm", "prog.s19", "prog.lst", "link.s19", "link.lst", "sub"}))
+            << c.command;
+        EXPECT_TRUE(names_in(dir + "/sub").empty()) << c.command;
+    }
+    // Different names in one folder, and one name in two folders, are different files.
+    std::string dir = make_temp_directory("two-outputs");
+    RemovedAtEnd cleanup(dir);
+    write_file(dir + "/prog.asm", SOURCE);
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+    ProcessResult r = run_process(vork6809 + " -l --depfile sub/prog.s19 prog.asm", dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(dir + "/prog.s19"), OBJECT);
+    EXPECT_NE(read_file(dir + "/sub/prog.s19").find("prog.s19:"), std::string::npos);
+}
+
 TEST(FileSafety, AFatalRunKeepsTheEarlierOutputsAndLeavesNoTemporaryFile) {
     std::string dir = make_temp_directory("fatal");
     RemovedAtEnd cleanup(dir);
