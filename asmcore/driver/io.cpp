@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,6 +58,80 @@ void FileSink::sync() {
 
 namespace {
 
+// The temporary files of the program, for the signal handler. A handler can reach no state but
+// a static one, so this table is the one piece of process-wide mutable state: fixed buffers
+// filled before a slot is marked used, read by the handler with nothing but unlink.
+constexpr int TEMPORARY_SLOTS = 32;
+struct TemporarySlot {
+    char path[PATH_MAX];
+    volatile std::sig_atomic_t used;
+};
+TemporarySlot temporary_slots[TEMPORARY_SLOTS];
+
+constexpr int CLEANUP_SIGNALS[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+sigset_t cleanup_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : CLEANUP_SIGNALS) sigaddset(&set, sig);
+    return set;
+}
+
+extern "C" void remove_temporaries_and_end(int sig) {
+    for (TemporarySlot& slot : temporary_slots)
+        if (slot.used) ::unlink(slot.path);
+    // Ended by the signal itself: the default action, unblocked, then raised again.
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::raise(sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::_exit(128 + sig);
+}
+
+}  // namespace
+
+void remove_temporaries_on_signals() {
+    struct sigaction action{};
+    action.sa_handler = remove_temporaries_and_end;
+    action.sa_mask = cleanup_signal_set();
+    for (int sig : CLEANUP_SIGNALS) {
+        struct sigaction previous{};
+        // A signal ignored by whoever started the program (nohup, a background job) stays ignored.
+        if (::sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+int open_registered_temporary(const char* path, int flags, int mode, int& slot) {
+    slot = -1;
+    const std::size_t length = std::strlen(path);
+    sigset_t held = cleanup_signal_set(), previous;
+    ::sigprocmask(SIG_BLOCK, &held, &previous);
+    int fd = ::open(path, flags | O_CREAT | O_EXCL, mode);
+    const int open_errno = errno;
+    if (fd >= 0 && length < PATH_MAX) {
+        for (int i = 0; i < TEMPORARY_SLOTS; ++i) {
+            if (temporary_slots[i].used) continue;
+            std::memcpy(temporary_slots[i].path, path, length + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            temporary_slots[i].used = 1;
+            slot = i;
+            break;
+        }
+    }
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = open_errno;
+    return fd;
+}
+
+void release_temporary(int slot) {
+    if (slot >= 0 && slot < TEMPORARY_SLOTS) temporary_slots[slot].used = 0;
+}
+
+namespace {
+
 class CFileInput final : public InputFile {
 public:
     explicit CFileInput(std::FILE* f) : file_(f) {}
@@ -86,12 +162,13 @@ private:
 // name at commit and removed otherwise; without one it is the final file itself.
 class DescriptorSink final : public OutputSink {
 public:
-    DescriptorSink(int fd, std::string temporary, std::string final_name)
+    DescriptorSink(int fd, std::string temporary, std::string final_name, int slot = -1)
         : OutputSink(FILE_BUFFER_SIZE),
-          fd_(fd), temporary_(std::move(temporary)), final_(std::move(final_name)) {}
+          fd_(fd), temporary_(std::move(temporary)), final_(std::move(final_name)), slot_(slot) {}
     ~DescriptorSink() override {
         if (fd_ >= 0) ::close(fd_);
         if (!temporary_.empty()) ::unlink(temporary_.c_str());
+        release_temporary(slot_);
     }
     bool finish() override {
         if (fd_ < 0) return !failed();
@@ -103,8 +180,13 @@ public:
     bool commit() override {
         finish();
         if (!failed() && !temporary_.empty()) {
-            if (::rename(temporary_.c_str(), final_.c_str()) != 0) set_failed();
-            else temporary_.clear();
+            if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
+                set_failed();
+            } else {
+                temporary_.clear();
+                release_temporary(slot_);
+                slot_ = -1;
+            }
         }
         return !failed();
     }
@@ -127,6 +209,7 @@ private:
     int fd_;
     std::string temporary_;
     std::string final_;
+    int slot_;  // the registration of the temporary file for the signal handler
 };
 
 // The folder part of a path, with its separator ("" for a name without one).
@@ -174,14 +257,15 @@ std::unique_ptr<OutputSink> RealFileSystem::create_write(const std::string& name
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temporary = folder + "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
                                 std::to_string(attempt);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int slot = -1;
+        int fd = open_registered_temporary(temporary.c_str(), O_WRONLY | O_CLOEXEC, 0666, slot);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
         // A replaced file keeps its permissions.
         if (exists) ::fchmod(fd, st.st_mode & 07777);
-        return std::make_unique<DescriptorSink>(fd, std::move(temporary), target);
+        return std::make_unique<DescriptorSink>(fd, std::move(temporary), target, slot);
     }
     return nullptr;
 }

@@ -163,6 +163,19 @@ public:
     std::optional<FileId> identify(const std::string& name) override;
 };
 
+// Temporary files removed when a signal ends the program. A program that writes files under
+// temporary names calls remove_temporaries_on_signals once at start; from then on SIGHUP,
+// SIGINT, SIGPIPE and SIGTERM (unless ignored when the program started) remove every file
+// registered at that moment and end the program by the same signal, so that its parent sees
+// the signal (a shell: status 128 + n). The handler calls only async-signal-safe functions.
+void remove_temporaries_on_signals();
+// Creates a temporary file (open with O_CREAT | O_EXCL, the flags and mode given) and
+// registers it, with the signals held off in between; -1 and errno as open's on failure.
+// `slot` receives the registration to release (or -1 when the table was full).
+int open_registered_temporary(const char* path, int flags, int mode, int& slot);
+// The file has been renamed or removed: a signal no longer removes it.
+void release_temporary(int slot);
+
 // Files held in memory, for tests. A created file appears in `files` when its sink commits.
 class MemoryFileSystem final : public FileSystem {
 public:
