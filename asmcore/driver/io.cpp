@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 void OutputSink::write_past_buffer(const char* data, std::size_t n) {
     const std::size_t room = size_ - len_;
@@ -134,18 +135,21 @@ namespace {
 
 class CFileInput final : public InputFile {
 public:
-    explicit CFileInput(std::FILE* f) : file_(f) {}
+    CFileInput(std::FILE* f, bool rereadable) : file_(f), rereadable_(rereadable) {}
     ~CFileInput() override { std::fclose(file_); }
     std::size_t read(char* buf, std::size_t cap) override { return std::fread(buf, 1, cap, file_); }
     bool failed() const override { return std::ferror(file_) != 0; }
+    bool rereadable() const override { return rereadable_; }
 
 private:
     std::FILE* file_;
+    bool rereadable_;
 };
 
 class StringInput final : public InputFile {
 public:
-    explicit StringInput(std::string text) : text_(std::move(text)) {}
+    StringInput(std::string text, bool rereadable) : text_(std::move(text)), rereadable_(rereadable) {}
+    bool rereadable() const override { return rereadable_; }
     std::size_t read(char* buf, std::size_t cap) override {
         std::size_t n = std::min(cap, text_.size() - pos_);
         std::memcpy(buf, text_.data() + pos_, n);
@@ -156,6 +160,7 @@ public:
 private:
     std::string text_;
     std::size_t pos_ = 0;
+    bool rereadable_;
 };
 
 // A file written through its descriptor. With a temporary name it is renamed to the final
@@ -234,7 +239,9 @@ std::unique_ptr<InputFile> RealFileSystem::open_read(const std::string& name) {
         std::fclose(f);
         return nullptr;
     }
-    return std::make_unique<CFileInput>(f);
+    // A pipe (a FIFO) or a socket hands out its bytes once; a file or a device is opened again
+    // for the second pass (a device such as /dev/zero may be endless and is read as a stream).
+    return std::make_unique<CFileInput>(f, !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode));
 }
 
 std::unique_ptr<OutputSink> RealFileSystem::create_write(const std::string& name) {
@@ -309,7 +316,8 @@ private:
 std::unique_ptr<InputFile> MemoryFileSystem::open_read(const std::string& name) {
     auto it = files.find(name);
     if (it == files.end()) return nullptr;
-    return std::make_unique<StringInput>(it->second);
+    if (read_once.count(name)) return std::make_unique<StringInput>(std::exchange(it->second, std::string()), false);
+    return std::make_unique<StringInput>(it->second, true);
 }
 
 std::unique_ptr<OutputSink> MemoryFileSystem::create_write(const std::string& name) {

@@ -132,6 +132,25 @@ public:
     virtual std::size_t read(char* buf, std::size_t cap) = 0;
     // A read has failed: the 0 of read is not the end of the file.
     virtual bool failed() const { return false; }
+    // The file can be opened again for another pass; false for a pipe (a FIFO) or a socket,
+    // which hand out their bytes once.
+    virtual bool rereadable() const { return true; }
+};
+
+// Hands out the bytes of a text the caller keeps alive.
+class TextInput final : public InputFile {
+public:
+    explicit TextInput(std::string_view text) : text_(text) {}
+    std::size_t read(char* buf, std::size_t cap) override {
+        std::size_t n = std::min(cap, text_.size() - pos_);
+        std::memcpy(buf, text_.data() + pos_, n);
+        pos_ += n;
+        return n;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
 };
 
 // What makes two names the same file (for files on disk: device and inode).
@@ -182,6 +201,7 @@ public:
     std::map<std::string, std::string> files;
     std::set<std::string> unwritable;     // names whose creation fails
     std::set<std::string> failing_writes;  // names whose every write fails (a full disk)
+    std::set<std::string> read_once;       // names read like a pipe: once, then empty
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
     std::unique_ptr<OutputSink> create_write(const std::string& name) override;
     std::optional<FileId> identify(const std::string& name) override;

@@ -42,6 +42,7 @@ inline constexpr const char* outputs_same_file = "Two outputs are the same file"
 inline constexpr const char* print_init_read_error = "Print initialization file read error";
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";
+inline constexpr const char* held_source_too_large = "Source file too large to hold (read once, over 64 MiB)";
 inline constexpr const char* line_endless = "Line too long - over 65536 characters";
 inline constexpr const char* macro_expansion_limit = "Macro expansion FULL";
 inline constexpr const char* macro_text_full = "Macro text FULL";

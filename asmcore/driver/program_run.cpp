@@ -132,7 +132,7 @@ void run_pass(Assembler& as) {
     as.input.line_number = 0;
     apply_definitions(as);
     for (const std::string& name : as.run.source_files) {
-        std::unique_ptr<InputFile> file = as.env.files->open_read(name);
+        std::unique_ptr<InputFile> file = open_source_file(as, name);
         if (!file) {
             // A missing source is a failed build: it counts as an error, once (in pass 2).
             if (as.run.pass == 2) {

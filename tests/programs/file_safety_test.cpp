@@ -215,6 +215,40 @@ TEST(FileSafety, ADirectoryIsNoFile) {
     }
 }
 
+TEST(FileSafety, ASourceThatCanBeReadOnlyOnceIsHeldForBothPasses) {
+    struct Case {
+        std::string command;
+        std::string object;
+    };
+    const Case cases[] = {
+        {"printf ' FCB 1,2\\n' | " + vork6809 + " -o prog /dev/stdin", OBJECT},
+        {"(printf ' FCB 1,2\\n' > src.fifo &); timeout 60 " + vork6809 + " -o prog src.fifo", OBJECT},
+        // INCLUDE of a pipe, and the pipe named twice: its text both times.
+        {"printf ' FCB 1\\n' | " + vork6809 + " -o prog inc.asm", "S10800000102030102EE\nS9030000FC\n"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = make_temp_directory("read-once");
+        RemovedAtEnd cleanup(dir);
+        write_file(dir + "/inc.asm", " INCLUDE /dev/stdin\n FCB 2,3\n INCLUDE /dev/stdin\n FCB 2\n");
+        ASSERT_EQ(mkfifo((dir + "/src.fifo").c_str(), 0600), 0);
+        ProcessResult r = run_process(c.command, dir);
+        EXPECT_EQ(r.status, 0) << c.command << "\n" << r.out;
+        EXPECT_EQ(read_file(dir + "/prog.s19"), c.object) << c.command;
+    }
+}
+
+TEST(FileSafety, ASourceReadOnceIsBounded) {
+    std::string dir = make_temp_directory("read-once-limit");
+    RemovedAtEnd cleanup(dir);
+    write_file(dir + "/prog.s19", "old");
+    // 65 MiB of empty lines through a pipe: more than a source read once may hold.
+    ProcessResult r = run_process("head -c 68157440 /dev/zero | tr '\\0' '\\n' | " + vork6809 + " -o prog /dev/stdin", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("Source file too large to hold (read once, over 64 MiB)"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(dir + "/prog.s19"), "old");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.s19"}));
+}
+
 TEST(FileSafety, EndlessDevicesEndTheRun) {
     if (!exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero on this machine";
     const CommandCase cases[] = {
