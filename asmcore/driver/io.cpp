@@ -164,12 +164,15 @@ private:
 };
 
 // A file written through its descriptor. With a temporary name it is renamed to the final
-// name at commit and removed otherwise; without one it is the final file itself.
+// name at commit and removed otherwise; without one it is the final file itself. A final file
+// opened without truncation (`truncate_pending`) is emptied only at the first write or at the
+// finish, so a run that ends before writing anything leaves it as it was.
 class DescriptorSink final : public OutputSink {
 public:
-    DescriptorSink(int fd, std::string temporary, std::string final_name, int slot = -1)
+    DescriptorSink(int fd, std::string temporary, std::string final_name, int slot = -1, bool truncate_pending = false)
         : OutputSink(FILE_BUFFER_SIZE),
-          fd_(fd), temporary_(std::move(temporary)), final_(std::move(final_name)), slot_(slot) {}
+          fd_(fd), temporary_(std::move(temporary)), final_(std::move(final_name)), slot_(slot),
+          truncate_pending_(truncate_pending) {}
     ~DescriptorSink() override {
         if (fd_ >= 0) ::close(fd_);
         if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -178,6 +181,7 @@ public:
     bool finish() override {
         if (fd_ < 0) return !failed();
         flush();
+        truncate_once();
         if (::close(fd_) != 0) set_failed();
         fd_ = -1;
         return !failed();
@@ -198,6 +202,7 @@ public:
 
 protected:
     void write_through(const char* data, std::size_t n) override {
+        truncate_once();
         while (n > 0 && fd_ >= 0) {
             ssize_t done = ::write(fd_, data, n);
             if (done < 0 && errno == EINTR) continue;
@@ -215,6 +220,13 @@ private:
     std::string temporary_;
     std::string final_;
     int slot_;  // the registration of the temporary file for the signal handler
+    bool truncate_pending_;
+
+    void truncate_once() {
+        if (!truncate_pending_ || fd_ < 0) return;
+        truncate_pending_ = false;
+        if (::ftruncate(fd_, 0) != 0) set_failed();
+    }
 };
 
 // The folder part of a path, with its separator ("" for a name without one).
@@ -268,6 +280,13 @@ std::unique_ptr<OutputSink> RealFileSystem::create_write(const std::string& name
         int fd = open_registered_temporary(temporary.c_str(), O_WRONLY | O_CLOEXEC, 0666, slot);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            // A folder that takes no new file, holding a file that may be written: the file is
+            // written in place (without the safety of the renaming, every write still checked).
+            if (exists && (errno == EACCES || errno == EPERM)) {
+                int in_place = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+                if (in_place < 0) return nullptr;
+                return std::make_unique<DescriptorSink>(in_place, std::string(), target, -1, true);
+            }
             return nullptr;
         }
         // A replaced file keeps its permissions.

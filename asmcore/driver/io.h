@@ -177,7 +177,8 @@ public:
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
     // A new regular file is written under a temporary name in the folder of the final file
     // (of the file a symbolic link points to) and renamed at commit; a device or pipe is
-    // written in place.
+    // written in place, and so is an existing file that may be written in a folder that may
+    // not (emptied at the first write, so a run that fails before it keeps the file).
     std::unique_ptr<OutputSink> create_write(const std::string& name) override;
     std::optional<FileId> identify(const std::string& name) override;
 };
