@@ -179,12 +179,16 @@ std::string check_program(const Backend& backend, const GeneratedProgram& progra
     return "";
 }
 
-int link_in_memory(const std::map<std::string, std::string>& files, const std::vector<std::string>& args) {
-    vorklink::MemoryLinkerFiles linker_files;
-    linker_files.files = files;
-    std::string out_text, err_text;
-    StringSink out(out_text), err(err_text);
-    return vorklink::run_linker(args, linker_files, out, err);
+std::vector<std::string> module_objects(const Backend& backend, const GeneratedModules& modules) {
+    std::vector<std::string> objects;
+    for (std::size_t i = 0; i < modules.modules.size(); ++i) {
+        std::string name = "m" + std::to_string(i) + ".asm";
+        Run module = assemble(backend, {name}, {{name, modules.modules[i]}});
+        auto it = module.files.find("m" + std::to_string(i) + ".ro");
+        if (module.status != 0 || it == module.files.end()) return {};
+        objects.push_back(it->second);
+    }
+    return objects;
 }
 
 std::string check_link_equivalence(const Backend& backend, const GeneratedModules& modules, bool& compared) {

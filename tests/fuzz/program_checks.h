@@ -16,8 +16,11 @@ std::string check_program(const Backend& backend, const GeneratedProgram& progra
 // bytes at the same addresses. `compared` is false when a run had errors (nothing to compare).
 std::string check_link_equivalence(const Backend& backend, const GeneratedModules& modules, bool& compared);
 
-// One link of the given files in memory, for the reader's fuzz target: the status.
-int link_in_memory(const std::map<std::string, std::string>& files, const std::vector<std::string>& args);
+// The .ro objects of the modules, assembled in memory; empty when one had errors.
+std::vector<std::string> module_objects(const Backend& backend, const GeneratedModules& modules);
+
+// The files of one input of the linker's fuzz target are joined by this marker.
+inline constexpr const char* LINK_FILE_MARKER = "\n@@file@@\n";
 
 // The run-wide limits the checks set (lowered for the sanitizer builds, where a run is slower).
 void lower_run_limits_for_fuzzing();
