@@ -24,6 +24,15 @@ namespace {
 
 using Lines = std::string;
 
+// The parts in order. The operands of + and the arguments of a call are evaluated in an order
+// the compilers choose; the elements of a braced list are evaluated from left to right, so the
+// decisions are taken in one order and a seed gives one program with every compiler.
+std::string join(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p;
+    return out;
+}
+
 // Directives and their operands, by kind. '~' marks an edge or faulty form.
 constexpr std::string_view OPT_KEYWORDS[] = {
     "list", "l", "cycle", "noc", "contc", "symbol", "cref", "gen", "nogen", "mex", "nomex", "first",
@@ -114,10 +123,10 @@ struct Generator {
             }
             return number(lo);
         case 6:
-            if (nesting < 2 && c.percent(50)) return std::string(c.percent(50) ? "-" : "~") + expression(0, 9, false, nesting + 1);
+            if (nesting < 2 && c.percent(50)) return join({c.percent(50) ? "-" : "~", expression(0, 9, false, nesting + 1)});
             return number(hi);
         case 7: return "*";
-        default: return label_ref() + (c.percent(30) ? "+" + std::to_string(c.below(8)) : "");
+        default: return join({label_ref(), c.percent(30) ? "+" + std::to_string(c.below(8)) : ""});
         }
     }
 
@@ -212,8 +221,8 @@ struct Generator {
         }
         case 2: line(out, label, "FCC " + std::string(pick_form(STRINGS, false))); break;
         case 3: line(out, label, "RMB " + (edge() ? expression(-2, 70000, false) : expression(0, 20, false))); break;
-        case 4: line(out, label, (c.percent(50) ? "BSZ " : "ZMB ") + (edge() ? expression(-2, 200, false) : expression(0, 12, false))); break;
-        case 5: line(out, label, "FILL " + byte_value() + "," + expression(0, 10, false)); break;
+        case 4: line(out, label, join({c.percent(50) ? "BSZ " : "ZMB ", edge() ? expression(-2, 200, false) : expression(0, 12, false)})); break;
+        case 5: line(out, label, join({"FILL ", byte_value(), ",", expression(0, 10, false)})); break;
         case 6: {
             // Constants are defined at the top level only, so none is used before its definition.
             if (depth == 0 && !in_macro && (!label.empty() || c.percent(50))) {
@@ -222,12 +231,13 @@ struct Generator {
                 ++constants;
                 if (!label.empty()) line(out, label, "NOP");
             } else {
-                line(out, "S" + std::to_string(c.below(3)), "SET " + expression(0, 300, false));
+                std::string name = "S" + std::to_string(c.below(3));
+                line(out, name, "SET " + expression(0, 300, false));
             }
             break;
         }
-        case 7: line(out, label, "FCB " + std::string(edge() ? "" : "1") + (edge() ? ",," : ",2")); break;
-        default: line(out, label, "FDB " + expression(0, 0xFFFF, true) + "," + char_constant()); break;
+        case 7: line(out, label, join({"FCB ", edge() ? "" : "1", edge() ? ",," : ",2"})); break;
+        default: line(out, label, join({"FDB ", expression(0, 0xFFFF, true), ",", char_constant()})); break;
         }
     }
 
@@ -259,8 +269,8 @@ struct Generator {
             std::string a = in_macro ? parameter() : std::string(c.percent(50) ? "ABC" : "X");
             line(out, "", std::string(ifc) + a + "," + (c.percent(50) ? "ABC" : ""));
         } else {
-            line(out, "", cased(CONDITIONALS[c.below(std::size(CONDITIONALS))]) + " " +
-                              (in_macro && c.percent(40) ? "NARG-" + std::to_string(c.below(3)) : expression(-2, 3, false)));
+            line(out, "", join({cased(CONDITIONALS[c.below(std::size(CONDITIONALS))]), " ",
+                                in_macro && c.percent(40) ? "NARG-" + std::to_string(c.below(3)) : expression(-2, 3, false)}));
         }
         statements(out, 1 + c.below(4));
         if (c.percent(50)) {
@@ -329,15 +339,16 @@ struct Generator {
         case 4: line(out, "", "SECTION " + (edge() ? expression(-1, 20, false) : std::to_string(c.below(16)))); break;
         case 5: {
             const bool comm = c.percent(70);
-            line(out, (comm ? "C" : "U") + std::to_string(c.below(3)), (comm ? "COMM " : "UNCOMM ") + expression(0, 40, false));
+            std::string name = (comm ? "C" : "U") + std::to_string(c.below(3));
+            line(out, name, (comm ? "COMM " : "UNCOMM ") + expression(0, 40, false));
             break;
         }
         case 6: {
             std::string names = "E" + std::to_string(externals++);
             if (c.percent(40)) names += ",E" + std::to_string(externals++);
             line(out, "", "XREF " + names);
-            line(out, "", cased(c.percent(50) ? "jsr" : "fdb") + " E" + std::to_string(c.below(static_cast<uint32_t>(externals))) +
-                              (c.percent(30) ? "+2" : ""));
+            line(out, "", join({cased(c.percent(50) ? "jsr" : "fdb"), " E", std::to_string(c.below(static_cast<uint32_t>(externals))),
+                                c.percent(30) ? "+2" : ""}));
             break;
         }
         default: line(out, "", "XDEF " + label_ref()); break;
@@ -347,7 +358,9 @@ struct Generator {
     void statement(Lines& out) {
         const uint32_t kind = c.below(100);
         if (kind < 45) {
-            line(out, label_field(), instruction(), c.percent(20));
+            std::string label = label_field();
+            std::string rest = instruction();
+            line(out, label, rest, c.percent(20));
         } else if (kind < 62) {
             data_directive(out, label_field());
         } else if (kind < 70) {
@@ -361,7 +374,8 @@ struct Generator {
         } else if (kind < 90 && !in_macro && with_sections) {
             section_directive(out);
         } else if (kind < 94 && !cpu.extra_lines.empty()) {
-            line(out, label_field(), fill(pick_form(cpu.extra_lines, false)));
+            std::string label = label_field();
+            line(out, label, fill(pick_form(cpu.extra_lines, false)));
         } else if (kind < 96) {
             // Edge statements: a label alone, a comment, an empty line, ORG, a fault.
             switch (c.below(6)) {
@@ -373,7 +387,8 @@ struct Generator {
             default: line(out, "", "BOGUS 1,2"); break;
             }
         } else {
-            line(out, label_field(), instruction());
+            std::string label = label_field();
+            line(out, label, instruction());
         }
     }
 
@@ -391,11 +406,18 @@ struct Generator {
             line(main, "", "OPT " + std::string(cpu.secondary_enable));
         }
         line(main, "", "ORG " + number(c.below(0xC000)));
-        for (uint32_t n = c.below(3); n > 0; --n) line(main, "K" + std::to_string(constants++), "EQU " + expression(0, 0xFFFF, false));
+        for (uint32_t n = c.below(3); n > 0; --n) {
+            // The constant's own name is not yet one the expression may use.
+            std::string value = expression(0, 0xFFFF, false);
+            line(main, "K" + std::to_string(constants++), "EQU " + value);
+        }
         for (uint32_t n = c.below(5); n > 0; --n) macro_definition(main);
         statements(main, 10 + c.below(120));
         // The labels still to come, so that most references are resolved.
-        while (defined_labels < planned_labels && c.percent(90)) line(main, "L" + std::to_string(defined_labels++), instruction());
+        while (defined_labels < planned_labels && c.percent(90)) {
+            std::string rest = instruction();
+            line(main, "L" + std::to_string(defined_labels++), rest);
+        }
         line(main, "", c.percent(50) ? "END" : "END L0");
         program.files["prog.asm"] = main;
         static constexpr const char* options[] = {"-c", "-e", "-f", "-s", "-x", "-t"};
@@ -492,8 +514,8 @@ struct ModuleGenerator {
 
     std::string statement() {
         switch (c.below(12)) {
-        case 0: return "FCB " + constant(0, 255) + "," + constant(0, 255);
-        case 1: return "FDB " + address() + "," + constant(0, 0xFFFF);
+        case 0: return join({"FCB ", constant(0, 255), ",", constant(0, 255)});
+        case 1: return join({"FDB ", address(), ",", constant(0, 0xFFFF)});
         case 2: return "FCC /abc/";
         case 3: return "RMB " + std::to_string(c.below(4));
         case 4: return "BSZ " + std::to_string(c.below(4));
