@@ -312,12 +312,12 @@ namespace {
 // The name as written (relative to the working folder), then beside the file that holds the
 // INCLUDE, then in each -I folder in order. `name` becomes the path that was opened.
 std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name) {
-    if (std::unique_ptr<InputFile> file = as.env.files->open_read(name)) return file;
+    if (std::unique_ptr<InputFile> file = open_source_file(as, name)) return file;
     if (name.empty() || name[0] == '/') return nullptr;
     auto try_in = [&](const std::string& folder) -> std::unique_ptr<InputFile> {
         if (folder.empty()) return nullptr;
         std::string path = folder.back() == '/' ? folder + name : folder + "/" + name;
-        std::unique_ptr<InputFile> file = as.env.files->open_read(path);
+        std::unique_ptr<InputFile> file = open_source_file(as, path);
         if (file) name = std::move(path);
         return file;
     };

@@ -67,12 +67,17 @@ void write_version(Assembler& as) {
     out.print(" %1d.%1d%1d\n", VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
 }
 
+constexpr std::string_view DEFINITION_OPERATION = " SET ";
+
 // A -D text is NAME or NAME=VALUE: NAME a symbol name that is not reserved, VALUE an expression
-// that is complete and known before the first line (no symbol of the source in it).
+// that is complete and known before the first line (no symbol of the source in it), and the
+// statement NAME SET VALUE within one statement buffer, as a source line holding it would be.
 bool definition_is_well_formed(Assembler& as, const std::string& text) {
     std::size_t eq = text.find('=');
     std::string name = text.substr(0, eq);
     if (name.empty() || !is_symbol_start(name[0])) return false;
+    const std::size_t value_length = eq == std::string::npos ? 1 : text.size() - eq - 1;
+    if (name.size() + DEFINITION_OPERATION.size() + value_length > STATEMENT_BUFFER_SIZE) return false;
     for (char c : name)
         if (!is_symbol_char(c)) return false;
     if (const SymbolEntry* sym = find_symbol(as, name))
@@ -98,7 +103,9 @@ bool definition_is_well_formed(Assembler& as, const std::string& text) {
 void apply_definitions(Assembler& as) {
     for (const std::string& text : as.opt.definitions) {
         std::size_t eq = text.find('=');
-        std::string line = text.substr(0, eq) + " SET " + (eq == std::string::npos ? "1" : text.substr(eq + 1));
+        std::string line = text.substr(0, eq);
+        line += DEFINITION_OPERATION;
+        line += eq == std::string::npos ? "1" : text.substr(eq + 1);
         // A line read from a file holds no LF or CR, and the operand field ends at either.
         std::size_t n = std::min(line.find_first_of("\n\r"), std::min(line.size(), STATEMENT_BUFFER_SIZE));
         std::memcpy(as.input.source_line, line.data(), n);
@@ -199,7 +206,7 @@ void run_pass(Assembler& as) {
     as.input.line_number = 0;
     apply_definitions(as);
     for (const std::string& name : as.run.source_files) {
-        std::unique_ptr<InputFile> file = as.env.files->open_read(name);
+        std::unique_ptr<InputFile> file = open_source_file(as, name);
         if (!file) {
             // A missing source is a failed build: it counts as an error, once (in pass 2).
             if (as.run.pass == 2) {
