@@ -56,7 +56,8 @@ struct OptionState {
     bool output_given = false;            // -o was used
     std::string output_base;              // path of the outputs without extension
     std::string printer_init_file;        // -p
-    bool secondary_table_enabled = false; // OPT z01
+    bool secondary_table_enabled = false; // a CPU option with CPU_MODE_SECONDARY (OPT z01)
+    uint8_t cpu_modes = 0;                 // every CPU option given so far in the run (never cleared)
     std::vector<std::string> include_dirs;  // -I, searched in order by INCLUDE
     std::vector<std::string> definitions;   // -D NAME[=VALUE], as given
     bool gnu_diagnostics = false;           // --diagnostics=gnu
@@ -73,6 +74,7 @@ struct OptionState {
     bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
+    uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
     bool cycle_totals = false;               // OPT ct/noct: instruction lines show the running total
     int32_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc
 };
@@ -213,7 +215,7 @@ struct RecentOperations {
     struct Slot {
         uint64_t word = 0;  // the bytes as written, first byte highest; 0 for an empty slot
         const OpcodeEntry* row = nullptr;
-        bool secondary_table_enabled = false;
+        uint8_t tables_enabled = 0;  // CPU_MODE_SECONDARY and CPU_MODE_TERTIARY as they were
     };
     // Each set: the word met last first, the one met before it second.
     std::array<std::array<Slot, 2>, SETS> sets{};
@@ -229,7 +231,7 @@ struct RunState {
     bool command_line_faulty = false;     // an illegal option or a missing option argument
     std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
     bool operation_index_ready = false;
-    OperationIndex primary_index, secondary_index, directive_index;
+    OperationIndex primary_index, secondary_index, tertiary_index, directive_index;
     RecentOperations recent_operations;
 };
 

@@ -38,8 +38,12 @@ void write_help(Assembler& as) {
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
-              "\n              apply OPT keywords (ltr and label too) before the first line of each pass"
-              "\n  -F format, --format format"
+              "\n              apply OPT keywords (ltr and label too) before the first line of each pass");
+    if (!as.backend->cpu_options.empty()) {
+        out.write("\n              the CPU's own keywords:");
+        for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
+    }
+    out.write("\n  -F format, --format format"
               "\n              file of an absolute program: s19 (default), s19+s0 (S0 header naming the"
               "\n              module), ihex (name.hex), bin (name.bin, raw image), decb (name.bin,"
               "\n              Color Computer LOADM file); a relocatable module is always name.ro"
