@@ -23,6 +23,7 @@ inline constexpr const char* unknown_format = "unknown output format (known: s19
 inline constexpr const char* bad_fill_byte = "bad fill byte ($hex, 0xhex or decimal, 0 to 255)";
 inline constexpr const char* bad_bin_range = "bad address range (START-END, $hex, 0xhex or decimal, 0 to $FFFF, START not above END)";
 inline constexpr const char* option_needs_binary = "applies to --format bin only";
+inline constexpr const char* bytes_rewritten = "%s: warning: %u code bytes replace earlier code at the same address (the first at $%04X)\n";
 inline constexpr const char* bytes_outside_range = "%s: warning: %u code bytes lie outside the binary range $%04X-$%04X and are left out\n";
 inline constexpr const char* unknown_symbols_format = "unknown symbol file format (known: equ, map)";
 inline constexpr const char* format_for_relocatable = "a relocatable module is written as a .ro object file, in no other format";

@@ -107,6 +107,11 @@ void write_image(Assembler& as) {
     options.start = static_cast<uint32_t>(as.directives.start_address) & (image::MEMORY_SIZE - 1);
     options.fill = as.opt.image_fill.value_or(0xFF);
     options.range = as.opt.image_range;
+    const image::MemoryImage& memory = *as.emit.memory;
+    // The image holds one byte an address: code assembled over earlier code replaces it.
+    if (memory.rewritten)
+        as.env.standard_error->print(msg::bytes_rewritten, as.run.program_name.c_str(),
+                                     static_cast<unsigned>(memory.rewritten), memory.first_rewritten);
     if (options.range)
         if (uint32_t outside = image::bytes_outside(*as.emit.memory, *options.range))
             as.env.standard_error->print(msg::bytes_outside_range, as.run.program_name.c_str(), static_cast<unsigned>(outside),
