@@ -205,7 +205,8 @@ void dispatch_statement(Assembler& as) {
         return;
     }
 
-    if (st.label_field[0]) {
+    if (st.label_field[0] && !(!as.run.command_line_symbols.empty() &&
+                               refuse_command_line_name(as, find_symbol(as, st.label_field)))) {
         SectionState& sec = as.sections;
         uint32_t flags = (sec.current_section & SECTION_MASK) | SYM_DEFINED;
         if (sec.in_block) flags |= sec.block_is_uncomm ? SYM_IN_UNCOMM : SYM_IN_COMM;

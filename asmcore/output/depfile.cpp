@@ -1,6 +1,7 @@
 // The dependency file (--depfile): one Make rule, the object file depending on every source,
 // included and printer-initialisation file the run read, for make and ninja.
 #include <algorithm>
+#include <cerrno>
 
 #include "asmcore/driver/assembler.h"
 
@@ -21,7 +22,7 @@ void write_make_path(OutputSink& out, const std::string& path) {
 
 void write_depfile(Assembler& as) {
     std::unique_ptr<OutputSink> out = as.env.files->create_write(as.opt.depfile);
-    if (!out) fatal_error(as, msg::cant_create_depfile);
+    if (!out) fatal_file_error(as, msg::cant_create_depfile, as.opt.depfile, errno);
     write_make_path(*out, as.opt.output_base + (as.sections.relocatable_output ? ".ro" : ".s19"));
     out->put(':');
     std::vector<std::string> files = as.run.files_read;
@@ -33,5 +34,5 @@ void write_depfile(Assembler& as) {
         write_make_path(*out, name);
     }
     out->put('\n');
-    if (!out->commit()) fatal_error(as, msg::depfile_write_error);
+    if (!out->commit()) fatal_file_error(as, msg::depfile_write_error, as.opt.depfile, 0);
 }
