@@ -40,4 +40,9 @@ struct Backend {
     // Must emit the same number of bytes in both passes, whatever the operand; reports its own
     // errors; a class it does not know ends the run with fatal "Error in Mnemonic table".
     void (*assemble_instruction)(Assembler& as, uint16_t value, int8_t class_code);
+    // The OPT keyword that turns the secondary table on and the processor its rows belong to
+    // (empty without a secondary table): an operation word of that table met while the table
+    // is off is reported with a hint naming both.
+    std::string_view secondary_table_keyword = {};
+    std::string_view secondary_table_cpu = {};
 };

@@ -1,6 +1,7 @@
 // Operand logic shared by the CPU back-ends.
 #include "asmcore/driver/backend_support.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -45,7 +46,15 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
     if (as.run.pass == 2) {
         bool faulty = !target_in_place(as, target);
         if (!faulty && (displacement < -128 || displacement > 127)) {
-            report_error(as, msg::branch_out_of_range);
+            // The target by its name where the operand has one, else by its address.
+            char target_text[SYMBOL_LENGTH + 8];
+            if (target.symbol)
+                std::snprintf(target_text, sizeof target_text, "%.*s", static_cast<int>(target.symbol->name_length),
+                              target.symbol->name);
+            else
+                std::snprintf(target_text, sizeof target_text, "$%04X", static_cast<unsigned>(target.value) & 0xFFFFu);
+            report_error_detail(as, msg::branch_out_of_range, msg::detail_branch_distance, target_text,
+                                static_cast<long long>(displacement), -128, 127);
             faulty = true;
         }
         if (faulty) displacement = as.stmt.line_address - end_address;

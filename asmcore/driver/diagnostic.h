@@ -23,7 +23,7 @@ struct DiagnosticNote {
 // particular (the symbol, the word, the value and its range), empty when there is nothing to add.
 struct Diagnostic {
     Severity severity = Severity::error;
-    const char* text = "";
+    std::string text;
     std::string detail;
     SourcePosition place;
     std::vector<DiagnosticNote> notes;

@@ -15,6 +15,7 @@ constexpr std::size_t UNDEFINED_NAMES_SHOWN = 8;  // names listed in the missing
 // Catalogue texts compared by content: a constant's address need not be the same in every
 // translation unit.
 bool same_text(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+bool same_text(const std::string& a, const char* b) { return a == b; }
 
 bool listing_active(const Assembler& as) { return as.opt.opt_listing && as.listing.listing_on; }
 
@@ -39,7 +40,7 @@ void write_place(const Assembler& as, OutputSink& err, const SourcePosition& pla
 void write_editor_lines(const Assembler& as, const Diagnostic& m) {
     OutputSink& err = *as.env.standard_error;
     write_place(as, err, m.place);
-    err.print("%s: %s", severity_word(m.severity), m.text);
+    err.print("%s: %s", severity_word(m.severity), m.text.c_str());
     if (!m.detail.empty()) err.print(": %s", m.detail.c_str());
     err.put('\n');
     for (const DiagnosticNote& note : m.notes) {
@@ -68,6 +69,21 @@ void add_expansion_notes(const Assembler& as, Diagnostic& m) {
                       place_file_name(as, call).c_str(), call.file_line);
         m.notes.push_back(DiagnosticNote{call, text});
     }
+}
+
+// An undefined NAME where a label "NAME:" exists: the colon was kept in the label's name (as
+// OPT strict reads it), so the message says what was probably meant.
+void add_colon_hint(Assembler& as, Diagnostic& m) {
+    if (m.detail.empty() || m.detail.size() >= SYMBOL_LENGTH) return;
+    char with_colon[SYMBOL_LENGTH + 1];
+    std::memcpy(with_colon, m.detail.data(), m.detail.size());
+    with_colon[m.detail.size()] = ':';
+    const SymbolEntry* sym = find_symbol(as, std::string_view(with_colon, m.detail.size() + 1));
+    if (!sym || !(sym->flags & SYM_DEFINED)) return;
+    char text[DETAIL_BUFFER_SIZE];
+    const int n = static_cast<int>(m.detail.size());
+    std::snprintf(text, sizeof text, msg::detail_colon_label, n, m.detail.data(), n, m.detail.data());
+    m.detail = text;
 }
 
 std::string note_text(const Diagnostic& m) {
@@ -190,6 +206,7 @@ void report(Assembler& as, bool error, const char* message, std::string_view det
     } else {
         m.detail.assign(detail.data(), detail.size());
     }
+    if (same_text(message, msg::symbol_undefined_pass2)) add_colon_hint(as, m);
     m.place = pos;
     add_expansion_notes(as, m);
     accept(as, std::move(m));

@@ -30,6 +30,7 @@ inline constexpr const char* note_missing_include_many = "%d uses of undefined s
 inline constexpr const char* note_command_line_definition = "%s defined on the command line: -D %s; this definition is ignored";
 inline constexpr const char* detail_branch_distance = "%s is %lld bytes away (%d..%d)";
 inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
+inline constexpr const char* detail_value_above = "%lld (at most %lld)";
 inline constexpr const char* detail_secondary_table = "%.*s (a %.*s instruction: OPT %.*s turns it on)";
 inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 

@@ -184,6 +184,32 @@ const OpcodeEntry* find_statement_operation(Assembler& as) {
     return find_operation(as, as.stmt.opcode_field, as.stmt.opcode_key);
 }
 
+namespace {
+
+// "Unrecognized Mnemonic", naming the word; a word of the secondary table while the table is
+// off says which OPT keyword turns it on.
+void report_unrecognized_mnemonic(Assembler& as) {
+    const Backend& b = *as.backend;
+    const char* word = as.stmt.opcode_field;
+    const int n = static_cast<int>(std::strlen(word));
+    if (!as.opt.secondary_table_enabled && !b.secondary_table_keyword.empty()) {
+        char lower[STATEMENT_BUFFER_SIZE + 1];
+        for (int i = 0; i <= n; ++i) lower[i] = to_lower(word[i]);
+        std::string_view key(lower, static_cast<std::size_t>(n));
+        auto row = std::lower_bound(b.secondary_table.begin(), b.secondary_table.end(), key,
+                                    [](const OpcodeEntry& e, std::string_view k) { return e.mnemonic < k; });
+        if (row != b.secondary_table.end() && row->mnemonic == key) {
+            report_error_detail(as, msg::unrecognized_mnemonic, msg::detail_secondary_table, n, word,
+                                static_cast<int>(b.secondary_table_cpu.size()), b.secondary_table_cpu.data(),
+                                static_cast<int>(b.secondary_table_keyword.size()), b.secondary_table_keyword.data());
+            return;
+        }
+    }
+    report_error(as, msg::unrecognized_mnemonic, std::string_view(word, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
 void dispatch_statement(Assembler& as) {
     StatementState& st = as.stmt;
     st.line_address = as.emit.location_counter;
@@ -199,7 +225,7 @@ void dispatch_statement(Assembler& as) {
         const OpcodeEntry* row = find_statement_operation(as);
         if (row && st.operand_column) st.fault_column = st.operand_column;
         if (!row)
-            report_error(as, msg::unrecognized_mnemonic);
+            report_unrecognized_mnemonic(as);
         else if (row->class_code == CLASS_DIRECTIVE)
             dispatch_directive(as, row->value);
         return;
@@ -220,7 +246,7 @@ void dispatch_statement(Assembler& as) {
     const OpcodeEntry* row = find_statement_operation(as);
     if (row && st.operand_column) st.fault_column = st.operand_column;
     if (!row) {
-        report_error(as, msg::unrecognized_mnemonic);
+        report_unrecognized_mnemonic(as);
     } else if (row->class_code == CLASS_DIRECTIVE) {
         dispatch_directive(as, row->value);
     } else if (row->class_code == CLASS_MACRO) {

@@ -1,5 +1,6 @@
 // The dependency file (--depfile): one Make rule, the object file depending on every source,
-// included and printer-initialisation file the run read, for make and ninja.
+// included and printer-initialisation file the run read, for make and ninja, then an empty
+// rule for each file besides the sources.
 #include <algorithm>
 #include <cerrno>
 
@@ -34,5 +35,14 @@ void write_depfile(Assembler& as) {
         write_make_path(*out, name);
     }
     out->put('\n');
+    // An empty rule for every file besides the command-line sources, as gcc -MP writes them:
+    // a file renamed or deleted since then leaves make nothing to stop at.
+    for (const std::string& name : files) {
+        if (std::find(as.run.source_files.begin(), as.run.source_files.end(), name) != as.run.source_files.end())
+            continue;
+        out->put('\n');
+        write_make_path(*out, name);
+        out->write(":\n");
+    }
     if (!out->commit()) fatal_file_error(as, msg::depfile_write_error, as.opt.depfile, 0);
 }

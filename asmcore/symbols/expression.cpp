@@ -468,6 +468,8 @@ bool evaluate_expression(Assembler& as) {
     ev.last_expr = Evaluator(as).expression();
     if (ev.paren_depth != 0) report_error(as, msg::unbalanced_parens);
     int64_t v = ev.last_expr.value;
-    if (v >= ev.address_limit || v < -static_cast<int64_t>(ev.address_limit)) report_warning(as, msg::value_trucated);
+    if (v >= ev.address_limit || v < -static_cast<int64_t>(ev.address_limit))
+        report_warning_detail(as, msg::value_trucated, msg::detail_value_range, static_cast<long long>(v),
+                              -static_cast<long long>(ev.address_limit), static_cast<long long>(ev.address_limit) - 1);
     return ev.term_present;
 }

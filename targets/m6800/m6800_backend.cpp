@@ -7,5 +7,5 @@ using namespace m6800;
 
 const Backend m6800_backend{
     std::span<const OpcodeEntry>(m6800_opcode_table), std::span<const OpcodeEntry>(m6801_opcode_table),
-    "VORK6800", register_6800_reserved_words, assemble_6800_instruction,
+    "VORK6800", register_6800_reserved_words, assemble_6800_instruction, "z01", "6801",
 };

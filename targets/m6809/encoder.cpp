@@ -54,7 +54,8 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (value < -128 || value > 255) report_warning(as, msg::value_truncated);
+    if (value < -128 || value > 255)
+        report_warning_detail(as, msg::value_truncated, msg::detail_value_range, static_cast<long long>(value), -128LL, 255LL);
     emit_reloc_byte(as, low_byte(value));
 }
 
