@@ -145,6 +145,74 @@ TEST(ToolDiagnostics, EditorMatchersParseTheLines) {
     EXPECT_EQ(matched, 5);
 }
 
+// What a collector other than standard error receives: one structured message per cause,
+// with its detail, its place and its notes, in every --diagnostics form.
+class Collector : public DiagnosticCollector {
+public:
+    void receive(const Assembler& as, const Diagnostic& m) override {
+        std::string line = place_file_name(as, m.place) + ":" + std::to_string(m.place.file_line) + ":" +
+                           std::to_string(m.place.column) + " [" + m.text + "] [" + m.detail + "]";
+        for (const DiagnosticNote& n : m.notes)
+            line += " {" + place_file_name(as, n.place) + ":" + std::to_string(n.place.file_line) + " " + n.text + "}";
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST(ToolDiagnostics, ACollectorReceivesTextDetailPlaceAndNotes) {
+    Collector collector;
+    RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=classic", "src/mon.asm"}, program, "vork",
+                                          [&](Assembler& as, MemoryFileSystem&) { as.env.diagnostics = &collector; });
+    const std::vector<std::string> expected = {
+        "src/defs.asm:3:7 [Symbol Undefined on pass 2] [FOO]",
+        "src/mon.asm:4:2 [Unrecognized Mnemonic] [BOGUS] {src/mon.asm:8 in expansion of macro 'PUTC' called from "
+        "src/mon.asm:8}",
+        "src/mon.asm:9:7 [Symbol Undefined on pass 2] [NOWHERE]",
+        "src/mon.asm:10:1 [Symbol Redefined] [START] {src/mon.asm:7 first defined here} {src/mon.asm:10 Phasing "
+        "Error: START}",
+        "src/mon.asm:13:2 [Macro contains no BODY] []",
+    };
+    EXPECT_EQ(collector.lines, expected);
+    EXPECT_EQ(tool_lines(r.err), std::vector<std::string>{});  // classic: nothing on standard error
+    EXPECT_EQ(r.status, 6);
+}
+
+// Hints and names where the old reading applies or a run would otherwise be silent: a label
+// written with its colon, a source after END, a file that cannot be created.
+TEST(ToolDiagnostics, MessagesSayWhatWasMeantAndNameTheFile) {
+    RunResult colon = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "c.asm"},
+                                              {{"c.asm", "loop: NOP\n BRA loop\n"}});
+    EXPECT_NE(colon.err.find("c.asm:2:6: error: Symbol Undefined on pass 2: loop (the label loop: is defined; "
+                             "under OPT strict the colon is part of its name)\n"),
+              std::string::npos)
+        << colon.err;
+
+    // The third file follows the END of the second: a warning names it, at the END line.
+    RunResult after = run_assembler_in_memory(
+        m6809_backend, {"-l", "a.asm", "b.asm", "c.asm"},
+        {{"a.asm", " NOP\n"}, {"b.asm", " NOP\n END\n"}, {"c.asm", " BOGUS\n"}});
+    EXPECT_EQ(after.status, 0);
+    EXPECT_NE(after.err.find("b.asm:2:2: warning: Source file after END not read: c.asm\n"), std::string::npos)
+        << after.err;
+    EXPECT_NE(after.files["a.lst"].find("Warning - Source file after END not read"), std::string::npos);
+
+    RunResult fatal = run_assembler_in_memory(m6809_backend, {"p.asm"}, {{"p.asm", " NOP\n"}}, "vork6809",
+                                              [](Assembler&, MemoryFileSystem& fs) { fs.unwritable.insert("p.s19"); });
+    EXPECT_EQ(fatal.status, -1);
+    EXPECT_EQ(fatal.out, "Can't create object file");  // the classic message, as ever without a line end
+    EXPECT_NE(fatal.err.find("vork6809: fatal error: Can't create object file: p.s19: Permission denied\n"),
+              std::string::npos)
+        << fatal.err;
+
+    RunResult missing = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "p.asm", "gone.asm"},
+                                                {{"p.asm", " NOP\n"}}, "vork6809");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out.find("can't open"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.err.find("vork6809: error: can't open: gone.asm: No such file or directory\n"),
+              std::string::npos)
+        << missing.err;
+}
+
 // IF blocks and a macro definition still open at the end of the source are reported once,
 // at the line that opened them, on the console, in the listing and for tools.
 TEST(OpenBlocks, AreReportedAtTheLineThatOpenedThem) {
