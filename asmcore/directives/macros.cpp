@@ -256,6 +256,7 @@ void directive_macro(Assembler& as) {
         MacroOrigin& origin = as.run.macro_definitions[sym];
         origin.opened = m.definition_opened;
         origin.lines.clear();
+        m.capture_places = &origin.lines;
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);
     }
@@ -280,7 +281,7 @@ void capture_line(Assembler& as) {
         edit_macro_body(as, *m.capture_target).emplace_back(as.input.source_line, as.input.source_length);
         // Where the line stands, for the messages of its expansions.
         const SourcePosition here = statement_position(as);
-        as.run.macro_definitions[m.capture_target].lines.push_back(BodyPlace{here.file_id, here.file_line});
+        if (m.capture_places) m.capture_places->push_back(BodyPlace{here.file_id, here.file_line});
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);
     }
