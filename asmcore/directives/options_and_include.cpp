@@ -280,7 +280,7 @@ void directive_include(Assembler& as) {
         int reason = 0;
         std::unique_ptr<InputFile> file = open_include_file(as, name, reason);
         if (!file) {
-            report_error(as, msg::file_not_found, file_reason(name, reason));
+            report_missing_include(as, name, reason);
             return;
         }
         if (is_output_file(as, name)) {

@@ -30,6 +30,20 @@ bool target_in_place(Assembler& as, const ExprValue& target) {
     return false;
 }
 
+// "Branch out of Range", naming the target (by its name where the operand has one, else by its
+// address) and its distance. Out of line: the branch path stays lean.
+[[gnu::cold, gnu::noinline]] void report_branch_out_of_range(Assembler& as, const ExprValue& target,
+                                                             int64_t displacement) {
+    char target_text[SYMBOL_LENGTH + 8];
+    if (target.symbol)
+        std::snprintf(target_text, sizeof target_text, "%.*s", static_cast<int>(target.symbol->name_length),
+                      target.symbol->name);
+    else
+        std::snprintf(target_text, sizeof target_text, "$%04X", static_cast<unsigned>(target.value) & 0xFFFFu);
+    report_error_detail(as, msg::branch_out_of_range, msg::detail_branch_distance, target_text,
+                        static_cast<long long>(displacement), -128, 127);
+}
+
 }  // namespace
 
 bool is_relocatable_value(const ExprValue& value) { return (value.flags & RELOCATION_ATTRIBUTES) != 0; }
@@ -46,15 +60,7 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
     if (as.run.pass == 2) {
         bool faulty = !target_in_place(as, target);
         if (!faulty && (displacement < -128 || displacement > 127)) {
-            // The target by its name where the operand has one, else by its address.
-            char target_text[SYMBOL_LENGTH + 8];
-            if (target.symbol)
-                std::snprintf(target_text, sizeof target_text, "%.*s", static_cast<int>(target.symbol->name_length),
-                              target.symbol->name);
-            else
-                std::snprintf(target_text, sizeof target_text, "$%04X", static_cast<unsigned>(target.value) & 0xFFFFu);
-            report_error_detail(as, msg::branch_out_of_range, msg::detail_branch_distance, target_text,
-                                static_cast<long long>(displacement), -128, 127);
+            report_branch_out_of_range(as, target, displacement);
             faulty = true;
         }
         if (faulty) displacement = as.stmt.line_address - end_address;

@@ -14,7 +14,7 @@ constexpr std::size_t UNDEFINED_NAMES_SHOWN = 8;  // names listed in the missing
 
 // Catalogue texts compared by content: a constant's address need not be the same in every
 // translation unit.
-bool same_text(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+bool same_text(const char* a, const char* b) { return a == b || (a[0] == b[0] && std::strcmp(a, b) == 0); }
 bool same_text(const std::string& a, const char* b) { return a == b; }
 
 bool listing_active(const Assembler& as) { return as.opt.opt_listing && as.listing.listing_on; }
@@ -174,11 +174,7 @@ void classic_line(Assembler& as, bool error, const char* message, const SourcePo
 void report(Assembler& as, bool error, const char* message, std::string_view detail, const char* format,
             va_list* values) {
     DiagnosticState& d = as.diag;
-    if (as.run.pass != 2) {
-        // A missing INCLUDE is known from pass 1 on, before the undefined symbols it causes.
-        if (same_text(message, msg::file_not_found) && !d.counting_only) d.include_missing = true;
-        return;
-    }
+    if (as.run.pass != 2) return;
     if (d.counting_only) {
         ++d.counted;
         return;
@@ -391,4 +387,10 @@ bool refuse_command_line_name(Assembler& as, const SymbolEntry* symbol) {
         return true;
     }
     return false;
+}
+
+void report_missing_include(Assembler& as, const std::string& name, int reason) {
+    // Known from pass 1 on, before the undefined symbols it causes are reported.
+    as.diag.include_missing = true;
+    report_error(as, msg::file_not_found, file_reason(name, reason));
 }

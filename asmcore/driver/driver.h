@@ -312,6 +312,9 @@ void report_warning(Assembler& as, const char* message, std::string_view detail 
 void report_redefinition(Assembler& as, const SymbolEntry& symbol, std::string_view name);
 // The editor-form messages still held (at the end of a run, before a fatal end).
 void flush_diagnostics(Assembler& as);
+// An INCLUDE whose file is found nowhere: "File not found", naming it with the system's reason;
+// the undefined symbols of the run are then summed up in a note of this message.
+void report_missing_include(Assembler& as, const std::string& name, int reason);
 // A command-line source that cannot be opened (an error of pass 2, with the system's reason).
 void report_unreadable_source(Assembler& as, const std::string& name, int reason);
 // A source definition of a -D name: reported (with the definition as given) and refused.

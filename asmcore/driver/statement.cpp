@@ -187,8 +187,8 @@ const OpcodeEntry* find_statement_operation(Assembler& as) {
 namespace {
 
 // "Unrecognized Mnemonic", naming the word; a word of the secondary table while the table is
-// off says which OPT keyword turns it on.
-void report_unrecognized_mnemonic(Assembler& as) {
+// off says which OPT keyword turns it on. Kept out of line: the statement path stays lean.
+[[gnu::cold, gnu::noinline]] void report_unrecognized_mnemonic(Assembler& as) {
     const Backend& b = *as.backend;
     const char* word = as.stmt.opcode_field;
     const int n = static_cast<int>(std::strlen(word));
