@@ -13,7 +13,7 @@ constexpr int32_t PAGE_LENGTH_MIN = 41, PAGE_LENGTH_MAX = 89;
 constexpr int32_t SPACE_LINES_MIN = 1, SPACE_LINES_MAX = 98;
 
 enum class OptEffect {
-    list_on, list_off, secondary_table, cycles_on, cycles_off, symbol_table, cross_reference,
+    list_on, list_off, no_cpu_option, cycles_on, cycles_off, symbol_table, cross_reference,
     gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
     left_to_right_on, left_to_right_off, label_lines_on, label_lines_off
 };
@@ -28,7 +28,7 @@ constexpr OptKeyword opt_keywords[] = {
     {"list", OptEffect::list_on},
     {"lis", OptEffect::list_on},
     {"l", OptEffect::list_on},
-    {"z01", OptEffect::secondary_table},
+    {"z01", OptEffect::no_cpu_option},  // where the CPU does not make it its own
     {"nolist", OptEffect::list_off},
     {"nolis", OptEffect::list_off},
     {"nol", OptEffect::list_off},
@@ -60,6 +60,21 @@ const OptKeyword* find_opt_keyword(const char* p) {
     return nullptr;
 }
 
+// The CPU's own keywords come first: one of them may take a word of the core's list (z01).
+const CpuOption* find_cpu_option(const Assembler& as, const char* p) {
+    if (!as.backend) return nullptr;
+    for (const CpuOption& c : as.backend->cpu_options)
+        if (match_keyword(p, c.keyword)) return &c;
+    return nullptr;
+}
+
+void apply_cpu_option(Assembler& as, const CpuOption& c) {
+    OptionState& o = as.opt;
+    o.cpu_modes |= c.modes;
+    o.cpu_modes_this_pass |= c.modes;
+    if (c.modes & CPU_MODE_SECONDARY) o.secondary_table_enabled = o.secondary_table_this_pass = true;
+}
+
 const char* skip_symbol_run(const char* p) {
     while (is_symbol_char(*p)) ++p;
     return p;
@@ -86,10 +101,7 @@ void apply_opt(Assembler& as, OptEffect effect) {
     switch (effect) {
     case OptEffect::list_on: as.listing.listing_on = true; break;
     case OptEffect::list_off: as.listing.listing_on = false; break;
-    case OptEffect::secondary_table:
-        o.secondary_table_enabled = true;
-        o.secondary_table_this_pass = true;
-        break;
+    case OptEffect::no_cpu_option: break;
     case OptEffect::cycles_on: o.opt_cycles = true; break;
     case OptEffect::cycles_off: o.opt_cycles = false; break;
     case OptEffect::symbol_table: o.opt_symbol_table = true; break;
@@ -117,7 +129,9 @@ const char* walk_opt_list(Assembler& as, const char* p, bool apply, bool& well_f
     well_formed = true;
     for (;;) {
         const char* run = p;
-        if (const OptKeyword* k = find_opt_keyword(p)) {
+        if (const CpuOption* c = find_cpu_option(as, p)) {
+            if (apply) apply_cpu_option(as, *c);
+        } else if (const OptKeyword* k = find_opt_keyword(p)) {
             if (k->effect != OptEffect::line_length) {
                 if (apply) apply_opt(as, k->effect);
             } else if (apply) {
@@ -162,6 +176,7 @@ void begin_pass_options(Assembler& as) {
     o.label_only_lines = false;
     o.direct_page = 0;
     o.secondary_table_this_pass = false;
+    o.cpu_modes_this_pass = 0;
     if (o.command_line_opt.empty()) return;
     // The keywords are read like the operand of an OPT line ahead of the source.
     set_operand_text(as.stmt, o.command_line_opt);

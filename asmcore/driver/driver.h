@@ -63,7 +63,8 @@ struct OptionState {
     bool output_given = false;            // -o was used
     std::string output_base;              // path of the outputs without extension
     std::string printer_init_file;        // -p
-    bool secondary_table_enabled = false; // OPT z01
+    bool secondary_table_enabled = false; // a CPU option with CPU_MODE_SECONDARY (OPT z01)
+    uint8_t cpu_modes = 0;                 // every CPU option given so far in the run (never cleared)
     std::vector<std::string> include_dirs;  // -I, searched in order by INCLUDE
     std::vector<std::string> definitions;   // -D NAME[=VALUE], as given
     DiagnosticsForm diagnostics_form = DiagnosticsForm::automatic;  // --diagnostics
@@ -75,6 +76,7 @@ struct OptionState {
     bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
+    uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
 };
 
 // The kept values of the option reader between calls.
@@ -228,7 +230,7 @@ struct RecentOperations {
     struct Slot {
         uint64_t word = 0;  // the bytes as written, first byte highest; 0 for an empty slot
         const OpcodeEntry* row = nullptr;
-        bool secondary_table_enabled = false;
+        uint8_t tables_enabled = 0;  // CPU_MODE_SECONDARY and CPU_MODE_TERTIARY as they were
     };
     // Each set: the word met last first, the one met before it second.
     std::array<std::array<Slot, 2>, SETS> sets{};
@@ -258,7 +260,7 @@ struct RunState {
     std::vector<CommandLineSymbol> command_line_symbols;           // the -D names, once entered
     bool applying_definitions = false;                             // the -D lines are being read
     bool operation_index_ready = false;
-    OperationIndex primary_index, secondary_index, directive_index;
+    OperationIndex primary_index, secondary_index, tertiary_index, directive_index;
     RecentOperations recent_operations;
 };
 

@@ -31,7 +31,7 @@ inline constexpr const char* note_command_line_definition = "%s defined on the c
 inline constexpr const char* detail_branch_distance = "%s is %lld bytes away (%d..%d)";
 inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
 inline constexpr const char* detail_value_above = "%lld (at most %lld)";
-inline constexpr const char* detail_secondary_table = "%.*s (a %.*s instruction: OPT %.*s turns it on)";
+inline constexpr const char* detail_cpu_option = "%.*s (a %s instruction: OPT %s turns it on)";
 inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 
 // Fatal
@@ -158,6 +158,11 @@ inline constexpr const char* cant_pull_s_from_s = "Can't Pull S from S";
 inline constexpr const char* cant_push_u_on_u = "Can't Push U on U";
 inline constexpr const char* cant_pull_u_from_u = "Can't Pull U from U";
 inline constexpr const char* branch_out_of_range = "Branch out of Range";
+// 6309 and 6301 operand encoding
+inline constexpr const char* w_auto_step_by_2 = "Auto Inc/Dec of W by 2 only";
+inline constexpr const char* w_offset_out_of_range = "W offset out of range";
+inline constexpr const char* illegal_tfm_form = "TFM takes r+,r+ r-,r- r+,r or r,r+";
+inline constexpr const char* illegal_bit_number = "Bit number must be 0 to 7";
 
 // 6800/6801 and 68HC11 operand encoding
 inline constexpr const char* address_mode_conflict = "Address mode conflict";

@@ -47,8 +47,12 @@ void write_help(Assembler& as) {
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
-              "\n              apply OPT keywords (ltr and label too) before the first line of each pass"
-              "\n  -h, --help  show this text"
+              "\n              apply OPT keywords (ltr and label too) before the first line of each pass");
+    if (!as.backend->cpu_options.empty()) {
+        out.write("\n              the CPU's own keywords:");
+        for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
+    }
+    out.write("\n  -h, --help  show this text"
               "\n  -V, --version"
               "\n              show the program and its version"
               "\n  --          end of the options\n");

@@ -66,6 +66,11 @@ std::array<RecentOperations::Slot, 2>& recent_set(RunState& run, uint64_t word) 
     return run.recent_operations.sets[slot_of(word) & (RecentOperations::SETS - 1)];
 }
 
+// The tables beside the primary one that lookups search now.
+uint8_t enabled_tables(const OptionState& o) {
+    return static_cast<uint8_t>((o.secondary_table_enabled ? CPU_MODE_SECONDARY : 0) | (o.cpu_modes & CPU_MODE_TERTIARY));
+}
+
 const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     SymbolEntry* sym = find_symbol(as, word);
     return (sym && (sym->flags & SYM_MACRO)) ? &macro_row : nullptr;
@@ -91,6 +96,7 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     if (!run.operation_index_ready) {
         build_index(run.primary_index, as.backend->primary_table);
         build_index(run.secondary_index, as.backend->secondary_table);
+        build_index(run.tertiary_index, as.backend->tertiary_table);
         build_index(run.directive_index, directive_table);
         run.operation_index_ready = true;
     }
@@ -99,6 +105,8 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     if (const OpcodeEntry* row = search_table(run.primary_index, lowered, key)) return row;
     if (as.opt.secondary_table_enabled)
         if (const OpcodeEntry* row = search_table(run.secondary_index, lowered, key)) return row;
+    if (as.opt.cpu_modes & CPU_MODE_TERTIARY)
+        if (const OpcodeEntry* row = search_table(run.tertiary_index, lowered, key)) return row;
     if (const OpcodeEntry* row = search_table(run.directive_index, lowered, key)) return row;
     if (!as.opt.opt_macro_first) return macro_named(as, word);
     return nullptr;
@@ -110,10 +118,10 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
 // used at all.
 const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_written) {
     RunState& run = as.run;
-    const bool secondary = as.opt.secondary_table_enabled;
+    const uint8_t tables = enabled_tables(as.opt);
     if (as.opt.opt_macro_first) as_written = 0;
     auto found_in = [&](const RecentOperations::Slot& slot) {
-        return slot.word == as_written && slot.secondary_table_enabled == secondary;
+        return slot.word == as_written && slot.tables_enabled == tables;
     };
     if (as_written) {
         std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
@@ -127,7 +135,7 @@ const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_w
     if (as_written && row && row != &macro_row) {
         std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
         set[1] = set[0];
-        set[0] = {as_written, row, secondary};
+        set[0] = {as_written, row, tables};
     }
     return row;
 }
@@ -186,24 +194,33 @@ const OpcodeEntry* find_statement_operation(Assembler& as) {
 
 namespace {
 
-// "Unrecognized Mnemonic", naming the word; a word of the secondary table while the table is
-// off says which OPT keyword turns it on. Kept out of line: the statement path stays lean.
+// Whether the table holds the (lower-case) word.
+bool table_holds(std::span<const OpcodeEntry> table, std::string_view word) {
+    auto row = std::lower_bound(table.begin(), table.end(), word,
+                                [](const OpcodeEntry& e, std::string_view k) { return e.mnemonic < k; });
+    return row != table.end() && row->mnemonic == word;
+}
+
+// "Unrecognized Mnemonic", naming the word; a word of a table that a CPU option turns on, met
+// while that table is off, names the option's keyword and processor. Kept out of line: the
+// statement path stays lean.
 [[gnu::cold, gnu::noinline]] void report_unrecognized_mnemonic(Assembler& as) {
     const Backend& b = *as.backend;
     const char* word = as.stmt.opcode_field;
     const int n = static_cast<int>(std::strlen(word));
-    if (!as.opt.secondary_table_enabled && !b.secondary_table_keyword.empty()) {
-        char lower[STATEMENT_BUFFER_SIZE + 1];
-        for (int i = 0; i <= n; ++i) lower[i] = to_lower(word[i]);
-        std::string_view key(lower, static_cast<std::size_t>(n));
-        auto row = std::lower_bound(b.secondary_table.begin(), b.secondary_table.end(), key,
-                                    [](const OpcodeEntry& e, std::string_view k) { return e.mnemonic < k; });
-        if (row != b.secondary_table.end() && row->mnemonic == key) {
-            report_error_detail(as, msg::unrecognized_mnemonic, msg::detail_secondary_table, n, word,
-                                static_cast<int>(b.secondary_table_cpu.size()), b.secondary_table_cpu.data(),
-                                static_cast<int>(b.secondary_table_keyword.size()), b.secondary_table_keyword.data());
-            return;
-        }
+    char lower[STATEMENT_BUFFER_SIZE + 1];
+    for (int i = 0; i <= n; ++i) lower[i] = to_lower(word[i]);
+    const std::string_view key(lower, static_cast<std::size_t>(n));
+    uint8_t wanted = 0;
+    if (!as.opt.secondary_table_enabled && table_holds(b.secondary_table, key))
+        wanted = CPU_MODE_SECONDARY;
+    else if (!(as.opt.cpu_modes & CPU_MODE_TERTIARY) && table_holds(b.tertiary_table, key))
+        wanted = CPU_MODE_TERTIARY;
+    for (const CpuOption& option : b.cpu_options) {
+        if (!wanted || !(option.modes & wanted) || !option.processor) continue;
+        report_error_detail(as, msg::unrecognized_mnemonic, msg::detail_cpu_option, n, word, option.processor,
+                            option.keyword);
+        return;
     }
     report_error(as, msg::unrecognized_mnemonic, std::string_view(word, static_cast<std::size_t>(n)));
 }
