@@ -176,6 +176,33 @@ TEST(Toolchain, OutputBaseIsCutInTheFileNameNotInItsFolders) {
     EXPECT_FALSE(exists(dir + "/v1.s19"));
 }
 
+// An instruction of a CPU option met while the option is off: the message names the option's
+// keyword and processor.
+TEST(Toolchain, UnrecognizedMnemonicNamesTheOptionThatTurnsItOn) {
+    std::string dir = make_temp_directory("hint");
+    struct Case {
+        const char* program;
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"vork6800", " PSHX", "p.asm:1:2: error: Unrecognized Mnemonic: PSHX (a 6801 instruction: OPT z01 turns it on)"},
+        {"vork6800", " aim #1,x", "p.asm:1:2: error: Unrecognized Mnemonic: aim (a 6301 instruction: OPT h6301 turns it on)"},
+        {"vork6809", " LDQ #1", "p.asm:1:2: error: Unrecognized Mnemonic: LDQ (a 6309 instruction: OPT h6309 turns it on)"},
+        {"vork68hc11", " PSHZ", "p.asm:1:2: error: Unrecognized Mnemonic: PSHZ\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        write_file(dir + "/p.asm", std::string(c.line) + "\n");
+        ProcessResult r = run_process(bin + c.program + " -q --diagnostics=gnu p.asm", dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // With the option in force the word assembles.
+    write_file(dir + "/p.asm", " OPT z01\n PSHX\n");
+    EXPECT_EQ(run_process(bin + "vork6800 -q p.asm", dir).status, 0);
+}
+
 // A Makefile that includes the dependency files keeps working when an included file is
 // renamed: the empty rule of the old name lets make go on and rebuild the object.
 TEST(Toolchain, MakeRebuildsAfterAnIncludedFileIsRenamed) {
