@@ -21,6 +21,13 @@ inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics f
 inline constexpr const char* source_after_end = "Source file after END not read";
 inline constexpr const char* defined_on_command_line = "Symbol defined on the command line";
 inline constexpr const char* bad_opt_keywords = "unknown OPT keyword in the list";
+inline constexpr const char* unknown_format = "unknown output format (known: s19, s19+s0, ihex, bin, decb)";
+inline constexpr const char* bad_fill_byte = "bad fill byte ($hex, 0xhex or decimal, 0 to 255)";
+inline constexpr const char* bad_bin_range = "bad address range (START-END, $hex, 0xhex or decimal, 0 to $FFFF, START not above END)";
+inline constexpr const char* option_needs_binary = "applies to --format bin only";
+inline constexpr const char* bytes_outside_range = "%s: warning: %u code bytes lie outside the binary range $%04X-$%04X and are left out\n";
+inline constexpr const char* unknown_symbols_format = "unknown symbol file format (known: equ, map)";
+inline constexpr const char* format_for_relocatable = "a relocatable module is written as a .ro object file, in no other format";
 
 // Notes and details of the editor form
 inline constexpr const char* note_first_defined = "first defined here";
@@ -31,6 +38,7 @@ inline constexpr const char* note_command_line_definition = "%s defined on the c
 inline constexpr const char* detail_branch_distance = "%s is %lld bytes away (%d..%d)";
 inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
 inline constexpr const char* detail_value_above = "%lld (at most %lld)";
+inline constexpr const char* detail_byte_value = "%lld (%lld..%lld or $FF00..$FFFF)";
 inline constexpr const char* detail_cpu_option = "%.*s (a %s instruction: OPT %s turns it on)";
 inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 
@@ -52,6 +60,10 @@ inline constexpr const char* object_write_error = "Object file write error";
 inline constexpr const char* listing_write_error = "Listing file write error";
 inline constexpr const char* object_is_input = "Object file is an input file";
 inline constexpr const char* listing_is_input = "Listing file is an input file";
+inline constexpr const char* cant_create_symbols = "Can't create symbol file";
+inline constexpr const char* symbols_write_error = "Symbol file write error";
+inline constexpr const char* symbols_is_input = "Symbol file is an input file";
+inline constexpr const char* symbols_is_output = "Symbol file is another output of the run";
 inline constexpr const char* print_init_read_error = "Print initialization file read error";
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";
@@ -129,6 +141,11 @@ inline constexpr const char* macro_without_endm = "MACRO without ENDM";
 
 // Options, listing control, inclusion
 inline constexpr const char* unrecognized_opt = "Unrecognized OPT";
+inline constexpr const char* opt_keyword_ignored = "OPT keyword ignored";
+inline constexpr const char* bad_alignment = "Alignment must be 1 or more";
+inline constexpr const char* binary_file_too_short = "INCLUDEBIN past the end of the file";
+inline constexpr const char* binary_file_read_failed = "Read error in INCLUDEBIN file";
+inline constexpr const char* defined_further_on = "Symbol defined further down";
 inline constexpr const char* opt_syntax = "OPT Syntax";
 inline constexpr const char* illegal_llen = "Illegal LLEN value";
 inline constexpr const char* illegal_width = "Illegal WIDTH value";

@@ -121,6 +121,7 @@ int read_source_line(Assembler& as) {
             return 1;
         }
         level.clear();
+        as.symbols.local_scope = level.outer_local_scope;
         // A definition begun in this expansion ends with it.
         if (as.macros.defining_macro && as.macros.definition_level == st.macro_depth) {
             as.macros.defining_macro = false;

@@ -44,8 +44,8 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
         emit_reloc_word(as, static_cast<uint16_t>(value));
         return;
     }
-    if (value < -127 || value > 255)
-        report_warning_detail(as, msg::value_truncated, msg::detail_value_range, static_cast<long long>(value), -127LL, 255LL);
+    if (!byte_value_fits(as, value, -127))
+        report_byte_value(as, false, msg::value_truncated, value, -127);
     emit_reloc_byte(as, low_byte(value));
 }
 

@@ -110,9 +110,10 @@ void encode_auto_step(Assembler& as, uint8_t base, int reg, int32_t value, bool 
 }
 
 // The shortest form that holds the offset: none, 5 bits (not indirect), 8 or 16 bits; a forced
-// form takes 8 (<) or 16 (>) bits whatever the value.
+// form takes 8 (<) or 16 (>) bits whatever the value. Under OPT offset0 an offset of 0 that was
+// written (0,X) keeps the 5-bit form; ,X alone has none.
 void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, bool indirect,
-                            ForcedForm forced) {
+                            ForcedForm forced, bool written) {
     const uint8_t postbyte = static_cast<uint8_t>(base + index_register_bits(as, reg));
     if (forced == ForcedForm::short_form) {
         check_forced_offset(as, value);
@@ -122,7 +123,7 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
         return;
     }
     if (forced == ForcedForm::long_form) unfixed = true;  // the 16-bit form below
-    if (!unfixed && value == 0) {
+    if (!unfixed && value == 0 && !(written && !indirect && as.opt.zero_offset_kept)) {
         emit_byte(as, static_cast<uint8_t>(postbyte + 0x04));
         return;
     }
@@ -180,7 +181,7 @@ void encode_index_postbyte(Assembler& as) {
         return;
     }
 
-    evaluate_expression(as);
+    const bool written = evaluate_expression(as);
     const int32_t value = as.eval.last_expr.value;
     const bool unfixed = as.eval.expr_unfixed;
     step_character(p);  // taken to be the ','
@@ -219,5 +220,5 @@ void encode_index_postbyte(Assembler& as) {
         encode_auto_step(as, base, reg, value, offset_unknown, decrements, increments, indirect);
         return;
     }
-    encode_constant_offset(as, base, reg, value, offset_unknown, indirect, forced);
+    encode_constant_offset(as, base, reg, value, offset_unknown, indirect, forced, written);
 }

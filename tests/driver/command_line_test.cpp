@@ -112,6 +112,8 @@ TEST(ProgramRun, UsageWithoutArguments) {
         "\n   --diagnostics=classic = messages in the listing or on standard output only"
         "\n   --depfile = [Make rule file]"
         "\n   --opt = [OPT keywords, as in OPT ltr,label]"
+        "\n   -F, --format = [s19, s19+s0, ihex, bin or decb] (--fill byte, --bin-range start-end for bin)"
+        "\n   --symbols = [symbol file] (--symbols-format=map: by address)"
         "\n   h = Help (also --help), V = Version (also --version)\n\n";
     ASSERT_GE(r.err.size(), usage.size());
     EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage);

@@ -76,7 +76,7 @@ TEST(ToolDiagnostics, NestedExpansionsNameEveryCall) {
     };
     RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "m.asm"}, files);
     const std::vector<std::string> expected = {
-        "lib.inc:2:7: warning: Value Truncated: 300 (-128..255)",
+        "lib.inc:2:7: warning: Value Truncated: 300 (-256..255 or $FF00..$FFFF)",
         "m.asm:4:2: note: in expansion of macro 'INNER' called from m.asm:4",
         "m.asm:6:2: note: in expansion of macro 'OUTER' called from m.asm:6",
     };
@@ -180,12 +180,17 @@ TEST(ToolDiagnostics, ACollectorReceivesTextDetailPlaceAndNotes) {
 // Hints and names where the old reading applies or a run would otherwise be silent: a label
 // written with its colon, a source after END, a file that cannot be created.
 TEST(ToolDiagnostics, MessagesSayWhatWasMeantAndNameTheFile) {
-    RunResult colon = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "c.asm"},
-                                              {{"c.asm", "loop: NOP\n BRA loop\n"}});
+    // Under OPT strict the colon stays in the label's name (and an 8-bit value is -128..255).
+    RunResult colon = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "--opt=strict", "c.asm"},
+                                              {{"c.asm", "loop: NOP\n BRA loop\n LDA #-129\n"}});
     EXPECT_NE(colon.err.find("c.asm:2:6: error: Symbol Undefined on pass 2: loop (the label loop: is defined; "
                              "under OPT strict the colon is part of its name)\n"),
               std::string::npos)
         << colon.err;
+    EXPECT_NE(colon.err.find("c.asm:3:7: warning: Value Truncated: -129 (-128..255)\n"), std::string::npos) << colon.err;
+    RunResult plain = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "c.asm"},
+                                              {{"c.asm", "loop: NOP\n BRA loop\n"}});
+    EXPECT_EQ(plain.status, 0) << plain.err;
 
     // The third file follows the END of the second: a warning names it, at the END line.
     RunResult after = run_assembler_in_memory(
