@@ -65,6 +65,16 @@ constexpr OptKeyword opt_keywords[] = {
     {"nooffset0", OptEffect::offset0_off},
 };
 
+}  // namespace
+
+std::vector<std::string_view> opt_keyword_names() {
+    std::vector<std::string_view> names;
+    for (const OptKeyword& k : opt_keywords) names.emplace_back(k.keyword);
+    return names;
+}
+
+namespace {
+
 const OptKeyword* find_opt_keyword(const char* p) {
     for (const OptKeyword& k : opt_keywords)
         if (match_keyword(p, k.keyword)) return &k;

@@ -1,5 +1,7 @@
 // A message in its structured form: what the editor-form lines on standard error are made
-// from, and what any other collector (an editor service, a test) receives.
+// from, and what an observer of the run (the assembly service, a test) receives: one message
+// per cause, its follow-on messages folded into it as notes, in the order the run decides them
+// (a missing INCLUDE comes last, with its summary).
 #pragma once
 
 #include <string>
@@ -27,16 +29,6 @@ struct Diagnostic {
     std::string detail;
     SourcePosition place;
     std::vector<DiagnosticNote> notes;
-};
-
-// Receives every error, warning and fatal error of a run in the editor form's shape: one
-// message per cause, its follow-on messages folded into it as notes, in the order the run
-// decides them (a missing INCLUDE comes last, with its summary). File names come from
-// place_file_name.
-class DiagnosticCollector {
-public:
-    virtual ~DiagnosticCollector() = default;
-    virtual void receive(const Assembler& as, const Diagnostic& message) = 0;
 };
 
 // The file a place names, as the run opened it; empty for the command line.

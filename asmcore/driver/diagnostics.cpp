@@ -50,7 +50,7 @@ void write_editor_lines(const Assembler& as, const Diagnostic& m) {
 }
 
 void deliver(Assembler& as, const Diagnostic& m) {
-    if (as.env.diagnostics) as.env.diagnostics->receive(as, m);
+    if (as.env.observer) as.env.observer->message(as, m);
     if (editor_form_on_standard_error(as) || (m.severity == Severity::fatal &&
                                               as.opt.diagnostics_form != DiagnosticsForm::classic))
         write_editor_lines(as, m);
@@ -191,7 +191,7 @@ void report(Assembler& as, bool error, const char* message, std::string_view det
         d.last_warning_line = pos.line_number;
         ++d.warning_count;
     }
-    if (d.hide_editor_form || (!editor_form_on_standard_error(as) && !as.env.diagnostics)) return;
+    if (d.hide_editor_form || (!editor_form_on_standard_error(as) && !as.env.observer)) return;
     Diagnostic m;
     m.severity = error ? Severity::error : Severity::warning;
     m.text = message;
@@ -356,7 +356,7 @@ void fatal_file_error(Assembler& as, const char* message, const std::string& pat
 void report_unreadable_source(Assembler& as, const std::string& name, int reason) {
     if (as.run.pass != 2) return;
     ++as.diag.error_count;
-    if (!editor_form_on_standard_error(as) && !as.env.diagnostics) return;
+    if (!editor_form_on_standard_error(as) && !as.env.observer) return;
     Diagnostic m;
     m.text = msg::cant_open_source;
     m.detail = file_reason(name, reason);

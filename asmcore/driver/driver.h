@@ -17,6 +17,7 @@
 #include "asmcore/driver/diagnostic.h"
 #include "asmcore/driver/io.h"
 #include "asmcore/driver/lexical.h"
+#include "asmcore/driver/observer.h"
 #include "asmcore/driver/source_position.h"
 #include "asmcore/output/image_formats.h"
 
@@ -43,8 +44,7 @@ struct Environment {
     OutputSink* standard_error = nullptr;
     FileSystem* files = nullptr;
     std::function<std::tm()> clock;  // local date and time of the run
-    // When set, receives every message in its structured form, whatever --diagnostics says.
-    DiagnosticCollector* diagnostics = nullptr;
+    AssemblyObserver* observer = nullptr;  // a tool watching the run (none for the programs)
 };
 
 // Where errors and warnings go besides the classic lines (--diagnostics).

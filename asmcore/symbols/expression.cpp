@@ -275,6 +275,7 @@ void Evaluator::read_term(ExprValue& term) {
             ++p_;
         }
         SymbolEntry* sym = reference_symbol(as_, name);
+        if (as_.env.observer && as_.run.pass == 2) as_.env.observer->symbol_term(as_, *sym, start);
         term.value = sym->value;
         term.flags = sym->flags;
         term.block = sym->block;

@@ -228,7 +228,7 @@ void set_direct_page(Assembler& as) {
 
 }  // namespace
 
-void add_cycles(Assembler& as, int n) {
+void m6809::add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 

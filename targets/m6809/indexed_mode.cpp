@@ -145,7 +145,7 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
 
 }  // namespace
 
-void encode_indexed(Assembler& as, uint8_t opcode) {
+void m6809::encode_indexed(Assembler& as, uint8_t opcode) {
     add_cycles(as, 2);
     emit_byte(as, opcode);
     encode_index_postbyte(as);

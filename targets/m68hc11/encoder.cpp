@@ -142,11 +142,11 @@ void step_character(const char*& p) {
 
 }  // namespace
 
-void add_cycles(Assembler& as, int n) {
+void m68hc11::add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 
-void encode_indexed(Assembler& as, uint8_t opcode) {
+void m68hc11::encode_indexed(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     const char*& p = as.stmt.operand_cursor;
     // The only offset is 8 bits wide: '<' asks for it, '>' for a 16-bit one the CPU lacks.

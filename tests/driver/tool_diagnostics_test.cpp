@@ -145,24 +145,27 @@ TEST(ToolDiagnostics, EditorMatchersParseTheLines) {
     EXPECT_EQ(matched, 5);
 }
 
-// What a collector other than standard error receives: one structured message per cause,
+// What an observer of the run receives: one structured message per cause,
 // with its detail, its place and its notes, in every --diagnostics form.
-class Collector : public DiagnosticCollector {
+class Collector : public AssemblyObserver {
 public:
-    void receive(const Assembler& as, const Diagnostic& m) override {
+    void message(Assembler& as, const Diagnostic& m) override {
         std::string line = place_file_name(as, m.place) + ":" + std::to_string(m.place.file_line) + ":" +
                            std::to_string(m.place.column) + " [" + m.text + "] [" + m.detail + "]";
         for (const DiagnosticNote& n : m.notes)
             line += " {" + place_file_name(as, n.place) + ":" + std::to_string(n.place.file_line) + " " + n.text + "}";
         lines.push_back(line);
     }
+    void statement(Assembler&, bool, bool) override {}
+    void symbol_term(Assembler&, const SymbolEntry&, const char*) override {}
+    void include_entered(Assembler&, std::string_view) override {}
     std::vector<std::string> lines;
 };
 
 TEST(ToolDiagnostics, ACollectorReceivesTextDetailPlaceAndNotes) {
     Collector collector;
     RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=classic", "src/mon.asm"}, program, "vork",
-                                          [&](Assembler& as, MemoryFileSystem&) { as.env.diagnostics = &collector; });
+                                          [&](Assembler& as, MemoryFileSystem&) { as.env.observer = &collector; });
     const std::vector<std::string> expected = {
         "src/defs.asm:3:7 [Symbol Undefined on pass 2] [FOO]",
         "src/mon.asm:4:2 [Unrecognized Mnemonic] [BOGUS] {src/mon.asm:8 in expansion of macro 'PUTC' called from "
