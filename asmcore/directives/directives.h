@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/source_position.h"
@@ -65,6 +67,7 @@ constexpr std::size_t MACRO_TEXT_LIMIT = std::size_t{64} << 20;
 struct MacroState {
     bool defining_macro = false;
     SymbolEntry* capture_target = nullptr;  // macro whose body is being captured (pass 1), or none
+    std::vector<BodyPlace>* capture_places = nullptr;  // ... and where its body lines stand
     SourcePosition definition_opened;       // the MACRO line of the definition being captured
     int32_t unique_counter = 0;
     // Set when an INCLUDE found every file level in use; until reading is back in the
@@ -119,6 +122,8 @@ void expand_macro(Assembler& as);
 void directive_opt(Assembler& as);
 // Whether text is a list of known OPT keywords and nothing else (the --opt argument).
 bool opt_list_is_valid(Assembler& as, const char* text);
+// Every OPT keyword, lower case, in the order they are tried (for the completion of tools).
+std::vector<std::string_view> opt_keyword_names();
 // Start of a pass: the per-pass options back to their defaults, then the --opt keywords.
 void begin_pass_options(Assembler& as);
 void directive_page(Assembler& as);  // PAGE, PAG

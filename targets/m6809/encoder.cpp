@@ -76,7 +76,8 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (!byte_value_fits(as, value, -128)) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -128))
+        report_byte_value(as, false, msg::value_truncated, value, -128);
     emit_reloc_byte(as, low_byte(value));
 }
 
@@ -93,7 +94,7 @@ void encode_immediate_word(Assembler& as, uint8_t opcode) {
 // low byte of any address (not under OPT strict).
 bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
     if (forced == ForcedForm::short_form && !as.opt.direct_page_declared && !as.opt.strict) return true;
-    return choose_direct_form(as, forced, true, !as.eval.expr_unfixed && in_page, as.opt.direct_page);
+    return choose_direct_form(as, forced, true, in_page, as.opt.direct_page);
 }
 
 // opcode is the immediate-column opcode: direct +0x10, indexed +0x20, extended +0x30.
@@ -227,7 +228,7 @@ void set_direct_page(Assembler& as) {
 
 }  // namespace
 
-void add_cycles(Assembler& as, int n) {
+void m6809::add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 
