@@ -12,17 +12,19 @@ namespace {
 
 enum class Op : uint8_t {
     end, mul, div, mod, power, add, sub, shl, shr, rol, ror,
-    lt, le, gt, ge, eq, ne, bit_and, bit_xor, bit_or,
+    lt, le, gt, ge, eq, ne, bit_and, bit_xor, bit_or, low_byte, high_byte,
 };
 
 // Precedence of each operator, indexed by Op. Higher binds tighter; equal ones go left to right.
+//   9  <  >  where a term begins: the low and the high byte of the term after them
 //   8  *  /  %  !^        5  <  <=  >  >=       2  ^  !X
 //   7  +  -               4  ==  =  !=          1  |  !+
 //   6  <<  >>  !<  !>  !L  !R                   3  &  !.       0  end
-constexpr uint8_t precedence[] = {0, 8, 8, 8, 8, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 3, 2, 1};
-static_assert(sizeof(precedence) == static_cast<std::size_t>(Op::bit_or) + 1);
-// Under OPT ltr every binary operator binds alike, so they all apply from left to right.
-constexpr uint8_t flat_precedence[] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr uint8_t precedence[] = {0, 8, 8, 8, 8, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 3, 2, 1, 9, 9};
+static_assert(sizeof(precedence) == static_cast<std::size_t>(Op::high_byte) + 1);
+// Under OPT ltr every binary operator binds alike, so they all apply from left to right; the
+// byte operators still take the term after them first.
+constexpr uint8_t flat_precedence[] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2};
 static_assert(sizeof(flat_precedence) == sizeof(precedence));
 
 static_assert(RELOCATION_ATTRIBUTES ==
@@ -124,6 +126,8 @@ Op read_operator(const char*& p, bool& syntax_error) {
     }
 }
 
+bool is_byte_operator(Op op) { return op == Op::low_byte || op == Op::high_byte; }
+
 // L to the power R for R > 0, by repeated squaring modulo 2^32. Where the true power fits in
 // 32 bits this is that power; beyond, it wraps like a chain of multiplications.
 uint32_t integer_power(uint32_t base, uint32_t exponent) {
@@ -156,15 +160,6 @@ uint32_t rotate(uint32_t v, int32_t steps, uint32_t (*step)(uint32_t)) {
     return v;
 }
 
-// The characters that may start a term as an operator: the unary prefixes and the byte operators.
-constexpr uint8_t UNARY_PREFIX = 1, UNARY_BYTE = 2;
-constexpr std::array<uint8_t, 256> unary_kinds = [] {
-    std::array<uint8_t, 256> t{};
-    for (unsigned char c : {'!', '-', '~'}) t[c] = UNARY_PREFIX;
-    for (unsigned char c : {'<', '>'}) t[c] = UNARY_BYTE;
-    return t;
-}();
-
 class Evaluator {
 public:
     explicit Evaluator(Assembler& as)
@@ -173,9 +168,7 @@ public:
 
 private:
     void read_term(ExprValue& term);
-    void read_byte_term(ExprValue& term, char prefix);
-    void read_operand(ExprValue& term);
-    void read_number_or_constant(ExprValue& term);
+    void read_number_or_constant(ExprValue& term, char prefix);
     void apply(ExprValue& l, Op op, const ExprValue& r);
     void reduce(TermEntry* store, int count);
     uint8_t binding(Op op) const { return precedences_[static_cast<int>(op)]; }
@@ -184,6 +177,10 @@ private:
     Assembler& as_;
     const char*& p_;
     const uint8_t* precedences_;  // indexed by Op
+    // Where the latest empty term ended, and the unary operator before it: a "<" or ">" there is
+    // a byte operator, not a comparison.
+    const char* empty_term_end_ = nullptr;
+    char empty_term_prefix_ = 0;
 };
 
 // One expression, or the inside of a parenthesised one.
@@ -195,7 +192,16 @@ ExprValue Evaluator::expression() {
     for (;;) {
         ExprValue term;
         read_term(term);
+        const char* const operator_at = p_;
         Op op = read_operator(p_, syntax_error);
+        if (operator_at == empty_term_end_ && (*operator_at == '<' || *operator_at == '>') && !as_.opt.strict)
+            [[unlikely]] {
+            // "<" or ">" where a term begins: a byte of the term after it. After a unary
+            // operator ("-<X") it has no meaning: parentheses say which is meant.
+            p_ = operator_at;
+            op = *operator_at == '<' ? Op::low_byte : Op::high_byte;
+            if (empty_term_prefix_) syntax_error = true;
+        }
         if (count < TERM_STORE_SIZE) {
             TermEntry& entry = store[count++];
             entry.value = term;
@@ -220,33 +226,13 @@ ExprValue Evaluator::expression() {
     return result;
 }
 
-// A term with at most one unary operator "!" (logical not), "-" or "~"; unless OPT strict, "<"
-// (the low byte) and ">" (the high byte) of an absolute value apply to the term after them,
-// which may have operators of its own.
+// A term with at most one unary operator: "!" (logical not), "-" or "~". (The byte operators
+// "<" and ">" follow an empty term: see expression.)
 void Evaluator::read_term(ExprValue& term) {
     while (*p_ == '#') ++p_;
     char prefix = 0;
-    // Most terms start with no operator: one look-up tells.
-    if (const uint8_t kind = unary_kinds[static_cast<unsigned char>(*p_)]) {
-        if (kind == UNARY_PREFIX) prefix = *p_++;
-        if (unary_kinds[static_cast<unsigned char>(*p_)] == UNARY_BYTE && !as_.opt.strict) {
-            read_byte_term(term, prefix);
-            return;
-        }
-    }
-    read_operand(term);
-    if (prefix) {
-        uint32_t v = static_cast<uint32_t>(term.value);
-        if (prefix == '!') v = (v == 0);
-        if (prefix == '~') v = ~v;
-        if (prefix == '-') v = 0u - v;
-        term.value = static_cast<int32_t>(v);
-    }
-    term.absolute = is_absolute(term.flags);
-}
+    if (*p_ == '!' || *p_ == '-' || *p_ == '~') prefix = *p_++;
 
-// A parenthesised expression, a symbol, a number or a character constant, or nothing.
-[[gnu::always_inline]] inline void Evaluator::read_operand(ExprValue& term) {
     if (*p_ == '(') {
         as_.eval.term_present = true;
         if (as_.eval.paren_depth >= PAREN_NESTING_LIMIT) {
@@ -269,7 +255,7 @@ void Evaluator::read_term(ExprValue& term) {
         const char* start = p_;
         scan_symbol_name(p_, name.text);
         name.length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
-        if (*p_ == '@' && !as_.opt.strict) {
+        if (*p_ == '@' && !as_.opt.strict) [[unlikely]] {
             // A local label: the name of this span.
             name.length = local_label_key(as_, std::string_view(start, static_cast<std::size_t>(p_ - start)), name.text);
             ++p_;
@@ -297,34 +283,13 @@ void Evaluator::read_term(ExprValue& term) {
             as_.relax.check_failed = true;
         }
     } else {
-        read_number_or_constant(term);
+        read_number_or_constant(term, prefix);
     }
-}
 
-// "<" or ">" at p_, after the unary operator `prefix` (0 for none): a chain of unary operators
-// ("<", ">", "!", "-", "~") and the operand they apply to, the innermost first. Out of line, so
-// that the common terms do not pay for it.
-[[gnu::noinline]] void Evaluator::read_byte_term(ExprValue& term, char prefix) {
-    char chain[STATEMENT_BUFFER_SIZE + 2];
-    std::size_t n = 0;
-    chain[n++] = prefix;
-    while (n < sizeof chain && char_in_set(*p_, "<>!-~") && *p_) chain[n++] = *p_++;
-    read_operand(term);
     uint32_t v = static_cast<uint32_t>(term.value);
-    while (n > 0) {
-        const char op = chain[--n];
-        if (op == '<' || op == '>') {
-            // A byte of a relocatable address is no address the linker can place.
-            if (!is_absolute(term.flags)) {
-                report_error(as_, msg::illegal_expression_attr);
-                term.flags &= ~RELOCATION_ATTRIBUTES;
-            }
-            v = op == '<' ? v & 0xFF : (v >> 8) & 0xFF;
-        }
-        if (op == '!') v = (v == 0);
-        if (op == '~') v = ~v;
-        if (op == '-') v = 0u - v;
-    }
+    if (prefix == '!') v = (v == 0);
+    if (prefix == '~') v = ~v;
+    if (prefix == '-') v = 0u - v;
     term.value = static_cast<int32_t>(v);
     term.absolute = is_absolute(term.flags);
 }
@@ -332,7 +297,7 @@ void Evaluator::read_term(ExprValue& term) {
 // Numbers are tried in a fixed order: "@", octal suffix, "0x", "$", hex suffix, "%", binary
 // suffix, decimal. Suffixes are found from two runs measured ahead: the hex run (hex digits and
 // x) and the binary run, each with the character after it.
-[[gnu::always_inline]] inline void Evaluator::read_number_or_constant(ExprValue& term) {
+void Evaluator::read_number_or_constant(ExprValue& term, char prefix) {
     const char* q = p_;
     while (is_hex_digit(*q) || *q == 'x' || *q == 'X') ++q;
     char after_hex = q != p_ ? *q : '\0';
@@ -381,6 +346,9 @@ void Evaluator::read_term(ExprValue& term) {
             if (*p_ == '\'') ++p_;
         }
     } else {
+        // No term: a "<" or ">" here is a byte operator.
+        empty_term_end_ = p_;
+        empty_term_prefix_ = prefix;
         return;
     }
     as_.eval.term_present = true;
@@ -400,6 +368,18 @@ void Evaluator::apply(ExprValue& l, Op op, const ExprValue& r) {
     }
     uint32_t a = static_cast<uint32_t>(l.value), b = static_cast<uint32_t>(r.value);
 
+    if (op == Op::low_byte || op == Op::high_byte) [[unlikely]] {
+        // L is the empty term before the operator. A byte of a relocatable address is no
+        // address the linker can place.
+        l = r;
+        if (!r.absolute) {
+            report_error(as_, msg::illegal_expression_attr);
+            l.flags &= ~RELOCATION_ATTRIBUTES;
+            l.absolute = true;
+        }
+        l.value = static_cast<int32_t>(op == Op::low_byte ? b & 0xFF : (b >> 8) & 0xFF);
+        return;
+    }
     if (op == Op::add) {
         if (!l.absolute && !r.absolute) {
             report_error(as_, msg::illegal_expression_attr);
@@ -464,7 +444,9 @@ void Evaluator::apply(ExprValue& l, Op op, const ExprValue& r) {
     case Op::bit_or: v = a | b; break;
     case Op::end:
     case Op::add:
-    case Op::sub: break;
+    case Op::sub:
+    case Op::low_byte:
+    case Op::high_byte: break;
     }
     l.value = static_cast<int32_t>(v);
 }
@@ -474,13 +456,17 @@ void Evaluator::apply(ExprValue& l, Op op, const ExprValue& r) {
 // `lower_or_equal` link otherwise. Following `higher` links from the root finds the leftmost
 // pending operator of the highest precedence; it is applied to the nearest unconsumed entry at
 // or before it and the entry after it, until the "end" operator (always the last entry) is
-// reached. So equal precedences reduce left to right.
+// reached. So equal precedences reduce left to right, but for the byte operators, which reduce
+// from right to left.
 void Evaluator::reduce(TermEntry* store, int count) {
     for (int i = 1; i < count; ++i) {
         uint8_t prec = binding(store[i].op);
+        const bool byte_operator = is_byte_operator(store[i].op);
         int node = 0;
         for (;;) {
-            int8_t& link = prec > binding(store[node].op) ? store[node].higher : store[node].lower_or_equal;
+            // The byte operators apply from right to left (<>X is the low byte of the high byte).
+            const bool first = prec > binding(store[node].op) || (byte_operator && is_byte_operator(store[node].op));
+            int8_t& link = first ? store[node].higher : store[node].lower_or_equal;
             if (link == NO_LINK) {
                 link = static_cast<int8_t>(i);
                 break;

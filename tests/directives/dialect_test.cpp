@@ -98,7 +98,10 @@ TEST(Dialect, ByteOperators) {
         {" LDA #<TABLE\n LDB #>TABLE\nTABLE FCB 0", "86 04 C6 10 00", ""},
         {" FDB <$1234+1", "00 35", ""},
         {" FCB 2<3,3>2", "01 01", ""},  // between terms they stay comparisons
-        {" FCB <-1", "FF", ""},
+        {" FCB <-1,<(-1)", "FF FF", ""},
+        {" FCB ><$1234,<>$1234,>>$1234,<<$1234", "00 12 00 34", ""},
+        {" FCB <$1234*2,2*>$1234", "68 24", ""},  // they bind to the term after them
+        {" FCB -<1", "01", "00002 ERROR Illegal Expression;"},  // parentheses say what is meant
         {" FCB <$1234", "01", "", {"--opt", "strict"}},  // 0 < $1234
     });
     // A byte of a relocatable address has no relocation to carry.

@@ -364,7 +364,7 @@ TEST(M6809Encoder, ForcedForms) {
         {"LDA #<$1234", "86 34", 2, nullptr},
         {"LDA #>$1234", "86 12", 2, nullptr},
         {"LDX #>$1234*256+<$5678", "8E 12 78", 3, nullptr},
-        {"LDA #-<1", "86 FF", 2, nullptr},
+        {"LDA #-(<1)", "86 FF", 2, nullptr},
     });
     check_cases({{"LDA <$100", "96 00", 4, "Forced direct address outside the direct page"}},
                 [](Assembler& as) { as.opt.direct_page_declared = true; });
