@@ -94,7 +94,7 @@ void encode_immediate_word(Assembler& as, uint8_t opcode) {
 // byte of any address (not under OPT strict).
 bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
     if (forced == ForcedForm::short_form && !as.opt.direct_page_declared && !as.opt.strict) return true;
-    return choose_direct_form(as, forced, true, !as.eval.expr_unfixed && in_page, as.opt.direct_page);
+    return choose_direct_form(as, forced, true, in_page, as.opt.direct_page);
 }
 
 // opcode is the immediate-column opcode: direct +0x10, indexed +0x20, extended +0x30.
