@@ -316,9 +316,9 @@ void flush_diagnostics(Assembler& as) {
 
 void fatal_error(Assembler& as, const char* message, std::string_view detail, bool at_statement) {
     flush_diagnostics(as);
-    const bool classic = !(as.opt.diagnostics_form == DiagnosticsForm::gnu &&
-                           as.listing.listing_stream == as.env.standard_output);
-    if (classic) as.env.standard_output->write(message);
+    // The classic fatal message goes to standard output, which --diagnostics=gnu keeps free of
+    // message lines.
+    if (as.opt.diagnostics_form != DiagnosticsForm::gnu) as.env.standard_output->write(message);
     Diagnostic m;
     m.severity = Severity::fatal;
     m.text = message;

@@ -212,6 +212,15 @@ TEST(ToolDiagnostics, MessagesSayWhatWasMeantAndNameTheFile) {
               std::string::npos)
         << fatal.err;
 
+    RunResult gnu_fatal = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "-l", "p.asm"},
+                                                  {{"p.asm", " NOP\n"}}, "vork6809",
+                                                  [](Assembler&, MemoryFileSystem& fs) { fs.unwritable.insert("p.lst"); });
+    EXPECT_EQ(gnu_fatal.status, -1);
+    EXPECT_EQ(gnu_fatal.out, "");
+    EXPECT_NE(gnu_fatal.err.find("vork6809: fatal error: Can't create listing file: p.lst: Permission denied\n"),
+              std::string::npos)
+        << gnu_fatal.err;
+
     RunResult missing = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "p.asm", "gone.asm"},
                                                 {{"p.asm", " NOP\n"}}, "vork6809");
     EXPECT_EQ(missing.status, 1);
