@@ -1,6 +1,6 @@
 // Errors and warnings (shown in pass 2 only, chained by line number), their editor form on
-// standard error and for collectors (one message per cause, follow-on messages as notes),
-// and fatal errors.
+// standard error and for an observer of the run (one message per cause, follow-on messages as
+// notes), and fatal errors.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
