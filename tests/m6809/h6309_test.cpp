@@ -186,6 +186,7 @@ TEST(H6309, OperandFormsOfTheNewInstructions) {
             {"TIM #$80,$1234", "7B 80 12 34", nullptr, nullptr},
             {"AIM $F0,$10", "02 F0 10", "Immediate Operand Required", nullptr},
             {"OIM #$100,$10", "01 00 10", nullptr, "Value Truncated"},
+            {"AIM #~$80,<$10", "02 7F 10", nullptr, nullptr},
             // Bit transfers: register, memory bit, register bit, direct address.
             {"BAND A,3,5,$40", "11 30 5D 40", nullptr, nullptr},
             {"BIEOR B,0,7,<$41", "11 35 87 41", nullptr, nullptr},
