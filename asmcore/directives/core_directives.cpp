@@ -26,6 +26,9 @@ void directive_org(Assembler& as) {
     if (evaluate_expression(as)) {
         int64_t origin = as.eval.last_expr.value;
         const int64_t limit = as.eval.address_limit;
+        // An origin is an address: a negative one is outside the address space like one past
+        // its top, and is warned of the same way (the evaluator warns of those below -limit).
+        if (origin < 0 && origin >= -limit) report_warning(as, msg::value_trucated);
         if (origin < 0 && limit > 0) origin = (origin % limit + limit) % limit;
         as.emit.location_counter = static_cast<int32_t>(origin);
     } else

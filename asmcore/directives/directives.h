@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/source_position.h"
@@ -119,6 +121,8 @@ void expand_macro(Assembler& as);
 void directive_opt(Assembler& as);
 // Whether text is a list of known OPT keywords and nothing else (the --opt argument).
 bool opt_list_is_valid(Assembler& as, const char* text);
+// Every OPT keyword, lower case, in the order they are tried (for the completion of tools).
+std::vector<std::string_view> opt_keyword_names();
 // Start of a pass: the per-pass options back to their defaults, then the --opt keywords.
 void begin_pass_options(Assembler& as);
 void directive_page(Assembler& as);  // PAGE, PAG

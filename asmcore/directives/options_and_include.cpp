@@ -17,7 +17,8 @@ enum class OptEffect {
     list_on, list_off, no_cpu_option, cycles_on, cycles_off, symbol_table, cross_reference,
     gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
     left_to_right_on, left_to_right_off, label_lines_on, label_lines_off, strict_on, strict_off,
-    offset0_on, offset0_off, cycle_totals_on, cycle_totals_off, cycle_total_clear
+    offset0_on, offset0_off, cycle_totals_on, cycle_totals_off, cycle_total_clear,
+    relax_on, relax_off, auto_branch_on, auto_branch_off
 };
 
 struct OptKeyword {
@@ -62,7 +63,21 @@ constexpr OptKeyword opt_keywords[] = {
     {"nostrict", OptEffect::strict_off},
     {"offset0", OptEffect::offset0_on},
     {"nooffset0", OptEffect::offset0_off},
+    {"relax", OptEffect::relax_on},
+    {"norelax", OptEffect::relax_off},
+    {"autobranch", OptEffect::auto_branch_on},
+    {"noautobranch", OptEffect::auto_branch_off},
 };
+
+}  // namespace
+
+std::vector<std::string_view> opt_keyword_names() {
+    std::vector<std::string_view> names;
+    for (const OptKeyword& k : opt_keywords) names.emplace_back(k.keyword);
+    return names;
+}
+
+namespace {
 
 const OptKeyword* find_opt_keyword(const char* p) {
     for (const OptKeyword& k : opt_keywords)
@@ -144,6 +159,11 @@ void apply_opt(Assembler& as, OptEffect effect) {
         break;
     case OptEffect::offset0_on: o.zero_offset_kept = true; break;
     case OptEffect::offset0_off: o.zero_offset_kept = false; break;
+    case OptEffect::relax_on: o.relax = true; break;
+    case OptEffect::relax_off: o.relax = false; break;
+    // Branches are sized by the same rounds as the other operands.
+    case OptEffect::auto_branch_on: o.auto_branch = o.relax = true; break;
+    case OptEffect::auto_branch_off: o.auto_branch = false; break;
     case OptEffect::line_length: break;  // handled with its value
     }
 }
@@ -215,6 +235,8 @@ void begin_pass_options(Assembler& as) {
     o.direct_page_declared = false;
     o.direct_page = 0;
     o.secondary_table_this_pass = false;
+    o.relax = false;
+    o.auto_branch = false;
     o.cpu_modes_this_pass = 0;
     o.cycle_totals = false;
     o.cycle_total = 0;
@@ -290,12 +312,12 @@ namespace {
 // The name as written (relative to the working folder), then beside the file that holds the
 // INCLUDE, then in each -I folder in order. `name` becomes the path that was opened.
 std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name) {
-    if (std::unique_ptr<InputFile> file = as.env.files->open_read(name)) return file;
+    if (std::unique_ptr<InputFile> file = open_source_file(as, name)) return file;
     if (name.empty() || name[0] == '/') return nullptr;
     auto try_in = [&](const std::string& folder) -> std::unique_ptr<InputFile> {
         if (folder.empty()) return nullptr;
         std::string path = folder.back() == '/' ? folder + name : folder + "/" + name;
-        std::unique_ptr<InputFile> file = as.env.files->open_read(path);
+        std::unique_ptr<InputFile> file = open_source_file(as, path);
         if (file) name = std::move(path);
         return file;
     };

@@ -263,10 +263,13 @@ void dispatch_statement(Assembler& as) {
         st.fault_column = st.opcode_column;
         const OpcodeEntry* row = find_statement_operation(as);
         if (row && st.operand_column) st.fault_column = st.operand_column;
-        if (!row)
+        if (!row) {
             report_error(as, msg::unrecognized_mnemonic);
-        else if (row->class_code == CLASS_DIRECTIVE)
+        } else if (row->class_code == CLASS_DIRECTIVE) {
+            const uint32_t forward_terms = as.relax.forward_terms;
             dispatch_directive(as, row->value);
+            if (as.relax.forward_terms != forward_terms) note_forward_directive(as, row->value);
+        }
         return;
     }
 
@@ -287,7 +290,9 @@ void dispatch_statement(Assembler& as) {
     if (!row) {
         report_error(as, msg::unrecognized_mnemonic);
     } else if (row->class_code == CLASS_DIRECTIVE) {
+        const uint32_t forward_terms = as.relax.forward_terms;
         dispatch_directive(as, row->value);
+        if (as.relax.forward_terms != forward_terms) note_forward_directive(as, row->value);
     } else if (row->class_code == CLASS_MACRO) {
         expand_macro(as);
     } else {

@@ -275,15 +275,26 @@ void Evaluator::read_term(ExprValue& term) {
             ++p_;
         }
         SymbolEntry* sym = reference_symbol(as_, name);
+        if (as_.env.observer && as_.run.pass == 2) as_.env.observer->symbol_term(as_, *sym, start);
         term.value = sym->value;
         term.flags = sym->flags;
         term.block = sym->block;
         term.symbol = sym;
         if (!(sym->flags & SYM_DEFINED)) {
-            // Not defined anywhere in pass 1. In pass 1 this is only a forward reference.
+            // Not defined anywhere in pass 1. In pass 1 this is only a forward reference; from
+            // the second round of OPT relax on it carries the value and attributes of the last
+            // round, which the back-ends take as the estimate of its final value.
+            as_.eval.expr_forward = true;
+            RelaxState& relax = as_.relax;
+            ++relax.forward_terms;
+            if (relax.estimates && as_.run.pass == 1 && sym->number < relax.estimate_flags.size())
+                term.flags = relax.estimate_flags[sym->number];
             note_fault_at(as_, start);
             report_error(as_, msg::symbol_undefined_pass2, std::string_view(name.text, name.length));
             if (as_.run.pass == 2) as_.eval.expr_unfixed = true;
+        } else if ((sym->flags & SYM_REDEFINABLE) && as_.relax.checking) {
+            // The value at the end of the round need not be the one the statement met.
+            as_.relax.check_failed = true;
         }
     } else {
         read_number_or_constant(term);
@@ -518,10 +529,12 @@ bool evaluate_expression(Assembler& as) {
         // make it external, relocatable, a register or unfixed (its emitters read them).
         ev.last_expr = ExprValue{};
         ev.expr_unfixed = false;
+        ev.expr_forward = false;
         return false;
     }
     note_fault_at(as, as.stmt.operand_cursor);
     ev.term_present = false;
+    ev.expr_forward = false;
     ev.last_expr.flags = 0;
     ev.paren_depth = 0;
     ev.last_expr = Evaluator(as).expression();

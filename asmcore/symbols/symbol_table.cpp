@@ -319,6 +319,16 @@ std::size_t local_label_key(const Assembler& as, std::string_view name, char (&k
     return kept + suffix;
 }
 
+void forget_round_definitions(Assembler& as, std::size_t first_entry, std::vector<uint32_t>& flags_of_round) {
+    BlockStore<SymbolEntry, 10>& entries = as.symbols.entries;
+    flags_of_round.assign(entries.size(), 0);
+    for (std::size_t i = first_entry; i < entries.size(); ++i) {
+        SymbolEntry& e = entries[i];
+        flags_of_round[i] = e.flags;
+        e.flags = 0;
+    }
+}
+
 void define_predefined_symbols(Assembler& as) {
     static constexpr const char* section_names[] = {"ASCT", "BSCT", "CSCT", "DSCT", "PSCT"};
     for (int32_t i = 0; i < 5; ++i)

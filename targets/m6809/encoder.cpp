@@ -93,7 +93,7 @@ void encode_immediate_word(Assembler& as, uint8_t opcode) {
 // byte of any address (not under OPT strict).
 bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
     if (forced == ForcedForm::short_form && !as.opt.direct_page_declared && !as.opt.strict) return true;
-    return choose_direct_form(as, forced, true, !as.eval.expr_unfixed && in_page, as.opt.direct_page);
+    return choose_direct_form(as, forced, true, in_page, as.opt.direct_page);
 }
 
 // opcode is the immediate-column opcode: direct +0x10, indexed +0x20, extended +0x30.
@@ -227,7 +227,7 @@ void set_direct_page(Assembler& as) {
 
 }  // namespace
 
-void add_cycles(Assembler& as, int n) {
+void m6809::add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 

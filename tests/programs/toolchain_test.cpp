@@ -58,6 +58,31 @@ TEST(Toolchain, DashDDefinesANameBeforeEachPass) {
     }
 }
 
+TEST(Toolchain, ADashDDefinitionMustFitOneStatement) {
+    // NAME SET VALUE is one statement of at most 255 characters: a name of 249 characters with
+    // the default value fits, one of 250 does not (nor 249 with a value of two characters).
+    struct Case {
+        std::size_t name_length;
+        const char* value;
+        bool well_formed;
+    };
+    for (const Case& c : {Case{249, "", true}, Case{250, "", false}, Case{248, "=12", true}, Case{249, "=12", false}}) {
+        SCOPED_TRACE(std::to_string(c.name_length) + c.value);
+        std::string dir = make_temp_directory("long-define");
+        std::string name = "N" + std::string(c.name_length - 1, 'X');
+        write_file(dir + "/p.asm", " IF " + name + "\n FCB 1\n ENDIF\n");
+        ProcessResult r = run_process(bin + "vork6809 -D " + name + c.value + " p.asm", dir);
+        if (c.well_formed) {
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(read_file(dir + "/p.s19"), "S104000001FA\nS9030000FC\n");
+        } else {
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_NE(r.err.find("malformed definition"), std::string::npos) << r.err;
+            EXPECT_FALSE(exists(dir + "/p.s19"));
+        }
+    }
+}
+
 TEST(Toolchain, HelpAndVersionGoToStandardOutputWithStatusZero) {
     std::string dir = make_temp_directory("help");
     for (const char* program : {"vork6809", "vork6800", "vork68hc11"}) {
