@@ -254,6 +254,11 @@ TEST(H6309, TheOptionInPrograms) {
     EXPECT_EQ(b.error_texts(), "");
     EXPECT_EQ(b.bytes_at(0x1000), "10 86 00 01 14");
 
+    // Under OPT relax a forward W offset that settles at 0 takes the form without an offset.
+    Assembly relaxed = assemble(" OPT h6309,relax\n ORG $1000\n LDA ZERO,W\n LDA [FIVE,W]\nZERO EQU 0\nFIVE EQU 5\n END\n");
+    EXPECT_EQ(relaxed.error_texts(), "");
+    EXPECT_EQ(relaxed.bytes_at(0x1000), "A6 8F A6 B0 00 05");
+
     // z01 is the 6800's keyword: here it changes nothing.
     Assembly c = assemble(" OPT z01\n LDW #1\n END\n");
     EXPECT_EQ(c.error_texts(), "Unrecognized Mnemonic;");
