@@ -255,7 +255,8 @@ TEST(H6309, TheOptionInPrograms) {
     EXPECT_EQ(b.bytes_at(0x1000), "10 86 00 01 14");
 
     // Under OPT relax a forward W offset that settles at 0 takes the form without an offset.
-    Assembly relaxed = assemble(" OPT h6309,relax\n ORG $1000\n LDA ZERO,W\n LDA [FIVE,W]\nZERO EQU 0\nFIVE EQU 5\n END\n");
+    Assembly relaxed =
+        assemble(" OPT h6309,relax\n ORG $1000\n LDA ZERO,W\n LDA [FIVE,W]\nZERO EQU 0\nFIVE EQU 5\n END\n");
     EXPECT_EQ(relaxed.error_texts(), "");
     EXPECT_EQ(relaxed.bytes_at(0x1000), "A6 8F A6 B0 00 05");
 
@@ -344,7 +345,8 @@ TEST(H6309, RelocatableFieldsOfTheNewForms) {
         // In a 6309 program W is a register: W,X is the accumulator offset, whatever symbol W is.
         {" EIM #1,W,X", "", "code section 04 at 00000000: 65 01 8E\ntags at 00000000: 00 00 00\n"},
     };
-    expect_relocatable_cases(m6809_backend, "vork6809", " OPT h6309\n XREF 1:DPEXT\n BSCT\nVAR RMB 1\nW RMB 1\n PSCT\n", cases);
+    expect_relocatable_cases(m6809_backend, "vork6809", " OPT h6309\n XREF 1:DPEXT\n BSCT\nVAR RMB 1\nW RMB 1\n PSCT\n",
+                             cases);
 }
 
 }  // namespace
