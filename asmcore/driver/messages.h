@@ -41,6 +41,7 @@ inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
 inline constexpr const char* detail_value_above = "%lld (at most %lld)";
 inline constexpr const char* detail_byte_value = "%lld (%lld..%lld or $FF00..$FFFF)";
 inline constexpr const char* detail_cpu_option = "%.*s (a %s instruction: OPT %s turns it on)";
+inline constexpr const char* detail_cpu_register = "%.*s (a %s register: OPT %s turns it on)";
 inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 
 // Fatal
