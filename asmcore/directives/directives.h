@@ -24,6 +24,8 @@ constexpr std::size_t EXPANDED_LINE_LIMIT = 254;  // as much as the reader takes
 constexpr int32_t DATA_COUNT_LIMIT = 0x100000;
 
 // Handler numbers carried by the directive rows.
+constexpr std::size_t UNIQUE_LABEL_LENGTH = 6;  // a macro's unique label: "." and five digits
+
 namespace handler {
 constexpr uint16_t rmb = 0, fcb = 1, fdb = 2, fcc = 3, org = 4, equ = 5, bsz = 6, fill = 7, opt = 8,
                    page = 10, asct = 11, dsct = 12, psct = 13, csct = 14, section = 15, include = 16,

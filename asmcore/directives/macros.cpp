@@ -12,7 +12,6 @@ namespace {
 
 constexpr int REFERENCE_SLOTS = 36;          // \0-\9 and \A-\Z; slot 36 is filled but not named
 constexpr int32_t UNIQUE_LABEL_RANGE = 100000;  // unique labels print five digits
-constexpr std::size_t UNIQUE_LABEL_LENGTH = 6;   // "." and five digits
 
 // The arguments of one call. Every slot's text lives in one buffer and, as a C string would,
 // takes one extra character for its end; nothing is stored beyond the buffer or the slots.

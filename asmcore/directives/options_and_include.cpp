@@ -12,9 +12,10 @@ constexpr int32_t PAGE_LENGTH_MIN = 41, PAGE_LENGTH_MAX = 89;
 constexpr int32_t SPACE_LINES_MIN = 1, SPACE_LINES_MAX = 98;
 
 enum class OptEffect {
-    list_on, list_off, secondary_table, cycles_on, cycles_off, symbol_table, cross_reference,
+    list_on, list_off, no_cpu_option, cycles_on, cycles_off, symbol_table, cross_reference,
     gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
-    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off
+    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off,
+    cycle_totals_on, cycle_totals_off, cycle_total_clear
 };
 
 struct OptKeyword {
@@ -27,13 +28,16 @@ constexpr OptKeyword opt_keywords[] = {
     {"list", OptEffect::list_on},
     {"lis", OptEffect::list_on},
     {"l", OptEffect::list_on},
-    {"z01", OptEffect::secondary_table},
+    {"z01", OptEffect::no_cpu_option},  // where the CPU does not make it its own
     {"nolist", OptEffect::list_off},
     {"nolis", OptEffect::list_off},
     {"nol", OptEffect::list_off},
     {"cycle", OptEffect::cycles_on},
     {"noc", OptEffect::cycles_off},
     {"contc", OptEffect::cycles_on},
+    {"ct", OptEffect::cycle_totals_on},
+    {"noct", OptEffect::cycle_totals_off},
+    {"cc", OptEffect::cycle_total_clear},
     {"symbol", OptEffect::symbol_table},
     {"cref", OptEffect::cross_reference},
     {"cre", OptEffect::cross_reference},
@@ -69,6 +73,21 @@ const OptKeyword* find_opt_keyword(const char* p) {
     return nullptr;
 }
 
+// The CPU's own keywords come first: one of them may take a word of the core's list (z01).
+const CpuOption* find_cpu_option(const Assembler& as, const char* p) {
+    if (!as.backend) return nullptr;
+    for (const CpuOption& c : as.backend->cpu_options)
+        if (match_keyword(p, c.keyword)) return &c;
+    return nullptr;
+}
+
+void apply_cpu_option(Assembler& as, const CpuOption& c) {
+    OptionState& o = as.opt;
+    o.cpu_modes |= c.modes;
+    o.cpu_modes_this_pass |= c.modes;
+    if (c.modes & CPU_MODE_SECONDARY) o.secondary_table_enabled = o.secondary_table_this_pass = true;
+}
+
 const char* skip_symbol_run(const char* p) {
     while (is_symbol_char(*p)) ++p;
     return p;
@@ -95,10 +114,7 @@ void apply_opt(Assembler& as, OptEffect effect) {
     switch (effect) {
     case OptEffect::list_on: as.listing.listing_on = true; break;
     case OptEffect::list_off: as.listing.listing_on = false; break;
-    case OptEffect::secondary_table:
-        o.secondary_table_enabled = true;
-        o.secondary_table_this_pass = true;
-        break;
+    case OptEffect::no_cpu_option: break;
     case OptEffect::cycles_on: o.opt_cycles = true; break;
     case OptEffect::cycles_off: o.opt_cycles = false; break;
     case OptEffect::symbol_table: o.opt_symbol_table = true; break;
@@ -114,6 +130,13 @@ void apply_opt(Assembler& as, OptEffect effect) {
     case OptEffect::left_to_right_off: o.left_to_right = false; break;
     case OptEffect::label_lines_on: o.label_only_lines = true; break;
     case OptEffect::label_lines_off: o.label_only_lines = false; break;
+    case OptEffect::cycle_totals_on:
+        // The totals are shown in the cycle column, so they bring it.
+        o.opt_cycles = true;
+        o.cycle_totals = true;
+        break;
+    case OptEffect::cycle_totals_off: o.cycle_totals = false; break;
+    case OptEffect::cycle_total_clear: o.cycle_total = 0; break;
     case OptEffect::line_length: break;  // handled with its value
     }
 }
@@ -126,7 +149,9 @@ const char* walk_opt_list(Assembler& as, const char* p, bool apply, bool& well_f
     well_formed = true;
     for (;;) {
         const char* run = p;
-        if (const OptKeyword* k = find_opt_keyword(p)) {
+        if (const CpuOption* c = find_cpu_option(as, p)) {
+            if (apply) apply_cpu_option(as, *c);
+        } else if (const OptKeyword* k = find_opt_keyword(p)) {
             if (k->effect != OptEffect::line_length) {
                 if (apply) apply_opt(as, k->effect);
             } else if (apply) {
@@ -171,6 +196,9 @@ void begin_pass_options(Assembler& as) {
     o.label_only_lines = false;
     o.direct_page = 0;
     o.secondary_table_this_pass = false;
+    o.cpu_modes_this_pass = 0;
+    o.cycle_totals = false;
+    o.cycle_total = 0;
     if (o.command_line_opt.empty()) return;
     // The keywords are read like the operand of an OPT line ahead of the source.
     set_operand_text(as.stmt, o.command_line_opt);

@@ -66,6 +66,11 @@ std::array<RecentOperations::Slot, 2>& recent_set(RunState& run, uint64_t word) 
     return run.recent_operations.sets[slot_of(word) & (RecentOperations::SETS - 1)];
 }
 
+// The tables beside the primary one that lookups search now.
+uint8_t enabled_tables(const OptionState& o) {
+    return static_cast<uint8_t>((o.secondary_table_enabled ? CPU_MODE_SECONDARY : 0) | (o.cpu_modes & CPU_MODE_TERTIARY));
+}
+
 const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     SymbolEntry* sym = find_symbol(as, word);
     return (sym && (sym->flags & SYM_MACRO)) ? &macro_row : nullptr;
@@ -91,6 +96,7 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     if (!run.operation_index_ready) {
         build_index(run.primary_index, as.backend->primary_table);
         build_index(run.secondary_index, as.backend->secondary_table);
+        build_index(run.tertiary_index, as.backend->tertiary_table);
         build_index(run.directive_index, directive_table);
         run.operation_index_ready = true;
     }
@@ -99,6 +105,8 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     if (const OpcodeEntry* row = search_table(run.primary_index, lowered, key)) return row;
     if (as.opt.secondary_table_enabled)
         if (const OpcodeEntry* row = search_table(run.secondary_index, lowered, key)) return row;
+    if (as.opt.cpu_modes & CPU_MODE_TERTIARY)
+        if (const OpcodeEntry* row = search_table(run.tertiary_index, lowered, key)) return row;
     if (const OpcodeEntry* row = search_table(run.directive_index, lowered, key)) return row;
     if (!as.opt.opt_macro_first) return macro_named(as, word);
     return nullptr;
@@ -110,10 +118,10 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
 // used at all.
 const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_written) {
     RunState& run = as.run;
-    const bool secondary = as.opt.secondary_table_enabled;
+    const uint8_t tables = enabled_tables(as.opt);
     if (as.opt.opt_macro_first) as_written = 0;
     auto found_in = [&](const RecentOperations::Slot& slot) {
-        return slot.word == as_written && slot.secondary_table_enabled == secondary;
+        return slot.word == as_written && slot.tables_enabled == tables;
     };
     if (as_written) {
         std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
@@ -127,7 +135,7 @@ const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_w
     if (as_written && row && row != &macro_row) {
         std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
         set[1] = set[0];
-        set[0] = {as_written, row, secondary};
+        set[0] = {as_written, row, tables};
     }
     return row;
 }
@@ -227,6 +235,7 @@ void dispatch_statement(Assembler& as) {
     } else {
         if (as.opt.opt_cycles) st.line_cycles = row->cycles;
         as.backend->assemble_instruction(as, row->value, row->class_code);
+        if (as.opt.cycle_totals) add_to_cycle_total(as.opt, st.line_cycles);
     }
 
     if (as.run.pass == 2 && st.label_field[0]) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "asmcore/driver/io.h"
+#include "asmcore/output/image_formats.h"
 
 struct Assembler;
 
@@ -38,6 +39,7 @@ struct EmitterState {
     std::array<uint8_t, LINE_CODE_SIZE> line_code{};  // the statement's first bytes, for the listing
     int line_code_count = 0;
     std::unique_ptr<OutputSink> object_file;  // open from open_output_files to finish_object_file
+    std::unique_ptr<image::MemoryImage> memory;  // the code of pass 2, for a format written whole
     uint16_t next_object_index = 0;
 };
 
@@ -79,6 +81,9 @@ void finish_object_file(Assembler& as);
 void close_listing_file(Assembler& as);
 void write_srecord(Assembler& as, const CodeRecord& record);  // one S1 line
 void write_s9_record(Assembler& as);                          // the end record with END's address
+// The absolute symbols of the run, as EQU lines by name or (--symbols-format=map) as
+// "hhhh NAME" lines by address.
+void write_symbol_file(Assembler& as, OutputSink& out);
 
 // Relocatable object records.
 void write_r2_record(Assembler& as, uint8_t type, uint8_t subtype, std::span<const uint8_t> payload);
@@ -88,6 +93,8 @@ void write_text_record(Assembler& as, uint8_t type, uint8_t subtype, std::string
 void write_relocatable_code(Assembler& as, const CodeRecord& record);  // code + tag records
 void write_reference_record(Assembler& as, bool word, uint16_t addend);  // from last_expr
 void write_object_header(Assembler& as);
+// The last identification text of a module: the CPU it was assembled for.
+void write_cpu_record(Assembler& as);
 void write_relocatable_end(Assembler& as);
 
 // Listing. Every line end of the listing stream goes through listing_newline, or is written

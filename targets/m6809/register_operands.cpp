@@ -14,8 +14,9 @@ char take_character(const char*& p) {
     return c;
 }
 
-bool is_word_register(int code) { return code >= REG_D && code <= REG_PC; }
-bool is_byte_register(int code) { return code >= REG_A && code <= REG_DP; }
+// The zero register of the 6309 is of either size.
+bool is_word_register(int code) { return code >= REG_D && code <= REG_V; }
+bool is_byte_register(int code) { return (code >= REG_A && code <= REG_DP) || code == REG_E || code == REG_F; }
 
 struct StackedRegister {
     uint8_t mask;
@@ -49,12 +50,13 @@ const char* own_stack_message(uint8_t opcode, int reg) {
 
 }  // namespace
 
-// TFR/EXG r1,r2: postbyte r1 * 16 + r2; any fault gives the postbyte 00.
-void encode_register_pair(Assembler& as, uint8_t opcode) {
+// TFR/EXG r1,r2 (and the 6309's ADDR..CMPR): postbyte r1 * 16 + r2; any fault gives the
+// postbyte 00.
+void encode_register_pair(Assembler& as, uint8_t opcode, bool sizes_may_differ) {
     const char*& p = as.stmt.operand_cursor;
     emit_byte(as, opcode);
     const char* fault = nullptr;
-    const int first = recognise_register(p);
+    const int first = recognise_register(as, p);
     p = skip_register_name(p);
     int second = REG_NONE;
     if (first == REG_NONE) {
@@ -62,14 +64,14 @@ void encode_register_pair(Assembler& as, uint8_t opcode) {
     } else if (take_character(p) != ',') {
         fault = msg::missing_comma;
     } else {
-        second = recognise_register(p);
+        second = recognise_register(as, p);
         p = skip_register_name(p);
         if (second == REG_NONE)
             fault = msg::register_name_required;
         else if (first == REG_PCR || second == REG_PCR)
             fault = msg::pcr_illegal_here;
-        else if ((is_word_register(first) && is_byte_register(second)) ||
-                 (is_byte_register(first) && is_word_register(second)))
+        else if (!sizes_may_differ && ((is_word_register(first) && is_byte_register(second)) ||
+                 (is_byte_register(first) && is_word_register(second))))
             fault = msg::register_size_mismatch;
     }
     if (fault) {

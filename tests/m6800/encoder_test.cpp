@@ -252,7 +252,7 @@ TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
 TEST(M6800Backend, IdentityTablesAndRegisterName) {
     EXPECT_EQ(m6800_backend.identity, "VORK6800");
     EXPECT_EQ(m6800_backend.primary_table.size(), 125u);
-    EXPECT_EQ(m6800_backend.secondary_table.size(), 11u);
+    EXPECT_EQ(m6800_backend.secondary_table.size(), 12u);
     TestAssembler t(m6800_backend);
     for (const char* name : {"x", "X"}) {
         const SymbolEntry* sym = find_symbol(t.as(), name);

@@ -174,6 +174,7 @@ TEST(M6800Program, RelocatableOperands) {
               "word external #0000 section 04 at 0000000F addend 0000\n"
               "code section 04 at 00000011: 39\n"
               "tags at 00000011: 00\n"
+              "ident \"CPU VORK6800\"\n"
               "end\n");
 }
 

@@ -200,6 +200,7 @@ TEST(M6809Program, RelocatableOperands) {
               // LDX #HERE relocated as a word, NEG DPVAR and LDA DPVAR as bytes of BSCT
               "code section 04 at 0000000D: 8E 00 14 00 00 96 00 39\n"
               "tags at 0000000D: 00 24 00 00 11 00 11 00\n"
+              "ident \"CPU VORK6809\"\n"
               "end\n");
 }
 

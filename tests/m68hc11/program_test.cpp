@@ -92,6 +92,7 @@ TEST(M68HC11Program, RelocatableOperands) {
               "byte branch external #0000 section 04 at 0000000A addend 00\n"
               "code section 04 at 0000000B: CE 00 0E 39\n"
               "tags at 0000000B: 00 24 00 00\n"
+              "ident \"CPU VORK68HC11\"\n"
               "end\n");
 }
 
