@@ -186,7 +186,9 @@ ServiceSite Server::site_of_name(const Program& p, ServiceSite site, std::string
 // The addressing forms an instruction takes, found by assembling it once with an operand of
 // each form: the bytes and cycles of every form the assembler accepts.
 std::string Server::instruction_forms(Program& p, std::string_view mnemonic) {
-    std::string key = p.cpu + ":" + std::string(mnemonic);
+    // The program's own tables stay on (a 6809 instruction of a 6309 program shows both figures).
+    const uint8_t program_tables = p.result.cpu_modes & (CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+    std::string key = p.cpu + ":" + std::to_string(program_tables) + ":" + std::string(mnemonic);
     auto cached = forms_cache_.find(key);
     if (cached != forms_cache_.end()) return cached->second;
     static constexpr std::pair<const char*, const char*> forms[] = {
@@ -194,16 +196,30 @@ std::string Server::instruction_forms(Program& p, std::string_view mnemonic) {
         {"indexed", "0,X"},     {"indexed (Y)", "0,Y"}, {"relative", "*+2"}, {"register", "A,B"},
         {"register list", "A"}, {"bit, direct", "$12,#$01"},
     };
+    // The CPU option that turns on the table holding the mnemonic (OPT z01, h6309, h6301).
+    std::string enable;
+    auto holds = [&](std::span<const OpcodeEntry> table) {
+        for (const OpcodeEntry& e : table)
+            if (e.mnemonic == mnemonic) return true;
+        return false;
+    };
+    const uint8_t needed = program_tables | (holds(p.backend->primary_table)     ? 0
+                                             : holds(p.backend->secondary_table) ? CPU_MODE_SECONDARY
+                                                                                 : CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+    if (needed)
+        for (const CpuOption& option : p.backend->cpu_options)
+            if ((option.modes & (CPU_MODE_SECONDARY | CPU_MODE_TERTIARY)) == needed && enable.empty()) enable = option.keyword;
     std::string out;
     std::vector<std::string> seen;
     bool has_extended = false;
+    std::string alternate;
     for (auto [form, operand] : forms) {
         // An instruction with an address form reads these operands as addresses too.
         const std::string_view f = form;
         if (has_extended && (f == "relative" || f == "register" || f == "register list")) continue;
         OverlayFileSystem fs("/");
         std::string text = "  ORG $1000\n";
-        if (p.cpu == "6800") text += "  OPT z01\n";
+        if (!enable.empty()) text += "  OPT " + enable + "\n";
         text += "  " + upper(mnemonic) + " " + operand + "\n";
         fs.set_buffer("/probe.asm", text);
         AssemblyRequest req;
@@ -218,13 +234,20 @@ std::string Server::instruction_forms(Program& p, std::string_view mnemonic) {
             seen.push_back(bytes);
             if (f == "extended") has_extended = true;
             char line[160];
-            std::snprintf(line, sizeof line, "| %s | `%s %s` | %s | %d |\n", form, upper(mnemonic).c_str(), operand,
-                          bytes.c_str(), l.cycles);
+            std::string cycles = std::to_string(l.cycles);
+            if (!r.alternate_option.empty()) {
+                cycles += " / " + std::to_string(l.alternate_cycles);
+                alternate = r.alternate_option;
+            }
+            std::snprintf(line, sizeof line, "| %s | `%s %s` | %s | %s |\n", form, upper(mnemonic).c_str(), operand,
+                          bytes.c_str(), cycles.c_str());
             out += line;
             break;
         }
     }
-    if (!out.empty()) out = "| form | example | bytes | cycles |\n|---|---|---|---|\n" + out;
+    if (!out.empty())
+        out = "| form | example | bytes | cycles" + (alternate.empty() ? "" : " (/ with OPT " + alternate + ")") +
+              " |\n|---|---|---|---|\n" + out;
     forms_cache_[key] = out;
     return out;
 }
@@ -265,7 +288,7 @@ json Server::hover(const json& params) {
         } else {
             // An instruction of the CPU: its table row, then its forms.
             const OpcodeEntry* row = nullptr;
-            for (auto table : {p.backend->primary_table, p.backend->secondary_table})
+            for (auto table : {p.backend->primary_table, p.backend->secondary_table, p.backend->tertiary_table})
                 for (const OpcodeEntry& e : table)
                     if (e.mnemonic == op) row = &e;
             for (const OpcodeEntry& e : directive_table)
@@ -300,9 +323,13 @@ json Server::hover(const json& params) {
 
     // The line itself: address, bytes and cycles, and those of a macro call's expansion.
     if (own && own->kind == LineKind::statement) {
-        if (own->byte_count > 0)
+        if (own->byte_count > 0) {
             md += "`$" + hex(own->address, 4) + ": " + bytes_text(r, *own) + "` — " + std::to_string(own->byte_count) +
-                  (own->byte_count == 1 ? " byte" : " bytes") + (own->cycles ? ", " + std::to_string(own->cycles) + " cycles" : "") + "\n\n";
+                  (own->byte_count == 1 ? " byte" : " bytes") + (own->cycles ? ", " + std::to_string(own->cycles) + " cycles" : "");
+            if (own->alternate_cycles && !r.alternate_option.empty())
+                md += " (" + std::to_string(own->alternate_cycles) + " with OPT " + r.alternate_option + ")";
+            md += "\n\n";
+        }
         int lines = 0, bytes = 0, cycles = 0;
         std::string listing;
         for (uint32_t i : lines_at(p, pl.file, pl.line)) {
@@ -456,7 +483,7 @@ json Server::completion(const json& params) {
     if (at_label) return items;
     const bool at_opcode = f.opcode_column == 0 || (f.operand_column == 0 && before.back() != ' ');
     if (at_opcode) {
-        for (auto table : {p.backend->primary_table, p.backend->secondary_table})
+        for (auto table : {p.backend->primary_table, p.backend->secondary_table, p.backend->tertiary_table})
             for (const OpcodeEntry& e : table) item(word_case(e.mnemonic), 14, p.cpu + " instruction");
         for (const OpcodeEntry& e : directive_table) item(word_case(e.mnemonic), 14, "directive");
         for (const ServiceMacro& m : r.macros) item(m.name, 3, "macro");
@@ -525,7 +552,7 @@ json Server::semantic_tokens(const json& params) {
                       : own->operation == OperationKind::macro ? 8 : -1;
             text_operand = own->operation == OperationKind::directive && is_text_directive(own->mnemonic);
         } else {
-            for (auto table : {p.backend->primary_table, p.backend->secondary_table})
+            for (auto table : {p.backend->primary_table, p.backend->secondary_table, p.backend->tertiary_table})
                 for (const OpcodeEntry& e : table)
                     if (e.mnemonic == op) op_type = 1;
             for (const OpcodeEntry& e : directive_table)
@@ -591,18 +618,23 @@ json Server::inlay_hints(const json& params) {
     const json& range = params.at("range");
     int64_t first = std::max<int64_t>(0, range.at("start").at("line").get<int64_t>());
     int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, range.at("end").at("line").get<int64_t>());
-    int running = 0;
+    int running = 0, running_alternate = 0;
     for (int64_t i = first; i <= last; ++i) {
-        int cycles = 0;
+        int cycles = 0, alternate = 0;
         for (uint32_t k : lines_at(p, file, static_cast<int32_t>(i + 1))) {
             const ServiceLine& l = p.result.lines[k];
-            if (l.kind == LineKind::statement) cycles += l.cycles;
+            if (l.kind != LineKind::statement) continue;
+            cycles += l.cycles;
+            alternate += l.alternate_cycles;
         }
         if (!cycles) continue;
         running += cycles;
+        running_alternate += alternate;
         std::string_view text = doc->text.line(static_cast<std::size_t>(i));
-        std::string label = std::to_string(cycles) + "~";
-        if (running != cycles) label += " Σ" + std::to_string(running);
+        // With a second figure (the 6309's native mode): both, as "emulation/native".
+        const bool both = !p.result.alternate_option.empty();
+        std::string label = std::to_string(cycles) + (both ? "/" + std::to_string(alternate) : "") + "~";
+        if (running != cycles) label += " Σ" + std::to_string(running) + (both ? "/" + std::to_string(running_alternate) : "");
         out.push_back({{"position", {{"line", i}, {"character", utf16_column(text, text.size())}}},
                        {"label", label},
                        {"paddingLeft", true},

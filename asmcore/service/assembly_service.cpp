@@ -334,6 +334,23 @@ AssemblyResult assemble_program(const AssemblyRequest& request, OverlayFileSyste
         std::vector<ServiceSite>& refs = result.symbols[static_cast<std::size_t>(symbol_slot[t.symbol])].references;
         if (std::find(refs.begin(), refs.end(), t.site) == refs.end()) refs.push_back(t.site);
     }
+    result.cpu_modes = as->opt.cpu_modes;
+    // A CPU option of the back-end's own modes (beyond the tables) changes only the cycle
+    // figures: assembled with it once more, each line gets its second figure.
+    if (request.alternate_cycles && result.status >= 0)
+        for (const CpuOption& option : request.backend->cpu_options) {
+            const uint8_t tables = option.modes & (CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+            const uint8_t own = option.modes & ~(CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+            if (!own || (result.cpu_modes & own) || (result.cpu_modes & tables) != tables || !tables) continue;
+            AssemblyRequest again = request;
+            again.alternate_cycles = false;
+            again.opt_keywords.push_back(option.keyword);
+            AssemblyResult other = assemble_program(again, files);
+            if (other.lines.size() != result.lines.size()) break;
+            for (std::size_t i = 0; i < other.lines.size(); ++i) result.lines[i].alternate_cycles = other.lines[i].cycles;
+            result.alternate_option = option.keyword;
+            break;
+        }
     for (auto& [from, name] : collector.includes) {
         ServiceInclude inc;
         inc.from = from;

@@ -226,6 +226,21 @@ class ServerTest(unittest.TestCase):
                 expected = ["Unrecognized Mnemonic"]  # LDD is a 6801 instruction: not without OPT z01
             self.assertEqual(got, expected, name)
 
+    def test_both_cycle_figures_of_a_6309_program(self):
+        self.client.initialize(self.dir)
+        path = self.write("fast.asm", "        OPT     h6309\n        LDW     <$12\n        LDA     <$12\n")
+        self.client.open(path, self.read(path))
+        self.assertEqual(self.messages(path), [])
+        at = {"textDocument": {"uri": uri(path)}, "position": pos(1, 9)}
+        text = self.client.request("textDocument/hover", at)["result"]["contents"]["value"]
+        self.assertIn("`$0000: 10 96 12` — 3 bytes, 6 cycles (5 with OPT native)", text)
+        self.assertIn("| direct | `LDW <$12` | 10 96 12 | 6 / 5 |", text)
+        text = self.client.request("textDocument/hover", {**at, "position": pos(2, 9)})["result"]["contents"]["value"]
+        self.assertIn("| direct | `LDA <$12` | 96 12 | 4 / 3 |", text)
+        hints = self.client.request("textDocument/inlayHint", {"textDocument": {"uri": uri(path)},
+                                                               "range": {"start": pos(0, 0), "end": pos(2, 0)}})["result"]
+        self.assertEqual([h["label"] for h in hints], ["6/5~", "4/3~ Σ10/8"])
+
     def test_settings_name_the_program_and_definitions(self):
         self.write("vork.json", json.dumps({"main": "top.asm", "define": ["FAST=2"], "include": ["inc"]}))
         os.mkdir(os.path.join(self.dir, "inc"))

@@ -14,7 +14,7 @@ namespace {
 // Every instruction of every CPU has its line of description.
 TEST(ServerTables, EveryInstructionHasADescription) {
     for (const Backend* b : {&m6809_backend, &m6800_backend, &m68hc11_backend})
-        for (auto table : {b->primary_table, b->secondary_table})
+        for (auto table : {b->primary_table, b->secondary_table, b->tertiary_table})
             for (const OpcodeEntry& e : table)
                 EXPECT_FALSE(lsp::mnemonic_text(e.mnemonic).empty()) << b->identity << " " << e.mnemonic;
     EXPECT_EQ(lsp::mnemonic_text("ldx"), "load index register X from memory");
