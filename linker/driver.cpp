@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include "asmcore/driver/driver.h"
 #include "linker/link.h"
@@ -281,16 +283,28 @@ bool RealLinkerFiles::read(const std::string& name, std::string& text) {
 }
 
 bool RealLinkerFiles::write_all(const std::vector<std::pair<std::string, std::string>>& outputs, std::string& failed) {
+    // Each temporary file is registered, so that a signal that ends the link removes it.
     std::vector<std::string> temporaries;
+    std::vector<int> slots;
     auto remove_all = [&] {
-        for (const std::string& t : temporaries) std::remove(t.c_str());
+        for (std::size_t i = 0; i < temporaries.size(); ++i) {
+            std::remove(temporaries[i].c_str());
+            release_temporary(slots[i]);
+        }
     };
     for (const auto& [name, text] : outputs) {
-        std::string temporary = name + ".vorklink-tmp";
-        std::FILE* f = std::fopen(temporary.c_str(), "wb");
+        std::string temporary = name + ".vorklink-tmp" + std::to_string(::getpid());
+        int slot = -1;
+        std::remove(temporary.c_str());  // left by an earlier run of this process number
+        int fd = open_registered_temporary(temporary.c_str(), O_WRONLY | O_CLOEXEC, 0666, slot);
+        std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !f) ::close(fd);
+        if (fd >= 0) {
+            temporaries.push_back(temporary);
+            slots.push_back(slot);
+        }
         bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
         if (f && std::fclose(f) != 0) ok = false;
-        if (f) temporaries.push_back(temporary);
         if (!ok) {
             failed = name;
             remove_all();
@@ -303,6 +317,7 @@ bool RealLinkerFiles::write_all(const std::vector<std::pair<std::string, std::st
             remove_all();
             return false;
         }
+        release_temporary(slots[i]);
     }
     return true;
 }

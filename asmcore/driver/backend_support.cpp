@@ -29,7 +29,21 @@ bool target_in_place(Assembler& as, const ExprValue& target) {
     return false;
 }
 
+// Kept out of line, so that the choice of the two passes alone stays as short as it was.
+[[gnu::noinline]] bool relaxed_direct_form(Assembler& as, bool fits_direct) {
+    const bool two_pass = fits_direct && !as.eval.expr_unfixed;
+    const bool need_direct = fits_direct && !value_may_move(as, as.eval.last_expr);
+    return relaxed_form(as, need_direct ? 0 : 1, two_pass ? 0 : 1) == 0;
+}
+
 }  // namespace
+
+bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest) {
+    if (value >= lowest && value <= 0xFF) return true;
+    return !as.opt.strict && ((value >= -0x100 && value <= 0xFF) || (value >= 0xFF00 && value <= 0xFFFF));
+}
+
+bool names_ccr(const Assembler& as, const char* p) { return !as.opt.strict && match_keyword(p, "ccr"); }
 
 bool is_relocatable_value(const ExprValue& value) { return (value.flags & RELOCATION_ATTRIBUTES) != 0; }
 
@@ -42,6 +56,13 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
     // In 64 bits: any 32-bit target minus the address stays representable. The range is only
     // known once every label has its final value; pass 1 emits the same byte either way.
     int64_t displacement = static_cast<int64_t>(target.value) - end_address;
+    // The program counter wraps from $FFFF to $0000: a target reached across the wrap is in
+    // range (not under OPT strict).
+    if ((displacement < -128 || displacement > 127) && !as.opt.strict && target.value >= 0 &&
+        target.value <= 0xFFFF && end_address >= 0 && end_address <= 0x10000) {
+        const int64_t wrapped = ((displacement % 0x10000) + 0x10000 + 128) % 0x10000 - 128;
+        if (wrapped <= 127) displacement = wrapped;
+    }
     if (as.run.pass == 2) {
         bool faulty = !target_in_place(as, target);
         if (!faulty && (displacement < -128 || displacement > 127)) {
@@ -89,7 +110,85 @@ bool choose_direct_form(Assembler& as, ForcedForm forced, bool has_direct, bool 
         check_forced_direct(as, as.eval.last_expr.value, page);
         return true;
     }
-    return forced == ForcedForm::none && fits_direct;
+    if (forced != ForcedForm::none) return false;
+    if (as.opt.relax) return relaxed_direct_form(as, fits_direct);
+    return fits_direct && !as.eval.expr_unfixed;
+}
+
+uint8_t relaxed_form(Assembler& as, uint8_t need, uint8_t two_pass_form) {
+    RelaxState& relax = as.relax;
+    const std::size_t i = relax.next++;
+    if (relax.checking) {
+        if (i >= relax.forms.size()) return need;
+        if (need > relax.forms[i]) {
+            relax.forms[i] = need;
+            relax.check_failed = relax.check_grew = true;
+        }
+        return relax.forms[i];
+    }
+    relax.used = true;
+    if (as.run.pass == 1) {
+        if (as.eval.expr_forward) note_sized_statement(as, i);
+        const uint8_t guess = as.eval.expr_forward && !relax.estimates ? 0 : need;
+        if (i >= relax.forms.size()) {
+            relax.forms.push_back(guess);
+            relax.grew = true;
+            return guess;
+        }
+        if (guess > relax.forms[i]) {
+            relax.forms[i] = guess;
+            relax.grew = true;
+        }
+        return relax.forms[i];
+    }
+    // The last round saw the final values, so need never exceeds its form; a pass 2 that takes
+    // another way through the source (a condition on a forward value) still gets a form that holds
+    // the value, and the label after it reports the move.
+    uint8_t form = i < relax.forms.size() ? relax.forms[i] : two_pass_form;
+    if (form < need) form = need;
+    if (form != two_pass_form) {
+        ++relax.changed_count;
+        relax.changed_line = as.input.line_number;
+        relax.changed_by = form < two_pass_form ? -1 : 1;
+    }
+    return form;
+}
+
+bool value_may_move(const Assembler& as, const ExprValue& value) {
+    if (!as.sections.relocatable_output) return false;
+    const uint32_t section = value.flags & SECTION_MASK;
+    return section >= 2 || (section == 0 && (value.flags & SYM_EXTERNAL));
+}
+
+void encode_branch_or_jump(Assembler& as, uint8_t opcode, int jmp_cycles, int jsr_cycles) {
+    constexpr uint8_t BRA = 0x20, BRN = 0x21, BSR = 0x8D, JMP_EXTENDED = 0x7E, JSR_EXTENDED = 0xBD;
+    if (opcode == BRN) {
+        encode_short_branch(as, opcode);
+        return;
+    }
+    const int64_t address = as.emit.location_counter;
+    refuse_any_forced_form(as);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
+    ExprValue& target = as.eval.last_expr;
+    const int64_t displacement = static_cast<int64_t>(target.value) - (address + 2);
+    const bool reaches = !(target.flags & SYM_EXTERNAL) && displacement >= -128 && displacement <= 127;
+    if (relaxed_form(as, reaches ? 0 : 1, 0) == 0) {
+        emit_byte(as, opcode);
+        emit_branch_displacement(as, target, address + 2);
+        return;
+    }
+    int& cycles = as.stmt.line_cycles;
+    if (opcode == BRA || opcode == BSR) {
+        emit_byte(as, opcode == BRA ? JMP_EXTENDED : JSR_EXTENDED);
+        if (as.opt.opt_cycles) cycles = opcode == BRA ? jmp_cycles : jsr_cycles;
+    } else {
+        // The opposite condition skips the three bytes of the JMP.
+        emit_byte(as, static_cast<uint8_t>(opcode ^ 1));
+        emit_byte(as, 3);
+        emit_byte(as, JMP_EXTENDED);
+        if (as.opt.opt_cycles) cycles += jmp_cycles;
+    }
+    emit_reloc_word(as, static_cast<uint16_t>(target.value));
 }
 
 void check_forced_offset(Assembler& as, int64_t offset) {

@@ -38,7 +38,7 @@ void write_help(Assembler& as) {
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
-              "\n              apply OPT keywords (ltr and label too) before the first line of each pass");
+              "\n              apply OPT keywords (ltr, label, relax and autobranch too) before the first line of each pass");
     if (!as.backend->cpu_options.empty()) {
         out.write("\n              the CPU's own keywords:");
         for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
@@ -67,12 +67,17 @@ void write_version(Assembler& as) {
     out.print(" %1d.%1d%1d\n", VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
 }
 
+constexpr std::string_view DEFINITION_OPERATION = " SET ";
+
 // A -D text is NAME or NAME=VALUE: NAME a symbol name that is not reserved, VALUE an expression
-// that is complete and known before the first line (no symbol of the source in it).
+// that is complete and known before the first line (no symbol of the source in it), and the
+// statement NAME SET VALUE within one statement buffer, as a source line holding it would be.
 bool definition_is_well_formed(Assembler& as, const std::string& text) {
     std::size_t eq = text.find('=');
     std::string name = text.substr(0, eq);
     if (name.empty() || !is_symbol_start(name[0])) return false;
+    const std::size_t value_length = eq == std::string::npos ? 1 : text.size() - eq - 1;
+    if (name.size() + DEFINITION_OPERATION.size() + value_length > STATEMENT_BUFFER_SIZE) return false;
     for (char c : name)
         if (!is_symbol_char(c)) return false;
     if (const SymbolEntry* sym = find_symbol(as, name))
@@ -98,7 +103,9 @@ bool definition_is_well_formed(Assembler& as, const std::string& text) {
 void apply_definitions(Assembler& as) {
     for (const std::string& text : as.opt.definitions) {
         std::size_t eq = text.find('=');
-        std::string line = text.substr(0, eq) + " SET " + (eq == std::string::npos ? "1" : text.substr(eq + 1));
+        std::string line = text.substr(0, eq);
+        line += DEFINITION_OPERATION;
+        line += eq == std::string::npos ? "1" : text.substr(eq + 1);
         // A line read from a file holds no LF or CR, and the operand field ends at either.
         std::size_t n = std::min(line.find_first_of("\n\r"), std::min(line.size(), STATEMENT_BUFFER_SIZE));
         std::memcpy(as.input.source_line, line.data(), n);
@@ -199,7 +206,7 @@ void run_pass(Assembler& as) {
     as.input.line_number = 0;
     apply_definitions(as);
     for (const std::string& name : as.run.source_files) {
-        std::unique_ptr<InputFile> file = as.env.files->open_read(name);
+        std::unique_ptr<InputFile> file = open_source_file(as, name);
         if (!file) {
             // A missing source is a failed build: it counts as an error, once (in pass 2).
             if (as.run.pass == 2) {
@@ -231,6 +238,57 @@ void run_pass(Assembler& as) {
         close_include_levels(as);
         level.file.reset();
     }
+}
+
+static_assert(RELAX_ROUND_LIMIT == 32, "the message relax_not_settled names the limit");
+
+// Pass 1; under OPT relax it is repeated until no sized operand needs a longer form than the
+// round before gave it. Each round starts from the state the first one started from, but for
+// the values of the symbols (the estimates of the forward references) and the forms kept.
+void run_first_pass(Assembler& as) {
+    RelaxState& relax = as.relax;
+    relax.first_entry = as.symbols.entries.size();
+    const OptionState options = as.opt;
+    const SectionState sections = as.sections;
+    const DirectiveState directives = as.directives;
+    const int64_t expanded_lines = as.macros.expanded_lines;
+    const int64_t emitted_bytes = as.emit.emitted_bytes;
+    // Whether the round about to run starts from the forms the last round laid the program out
+    // with (the check at the end of a round may have grown some).
+    bool same_forms = false;
+    for (relax.round = 1;; ++relax.round) {
+        relax.next = 0;
+        relax.used = relax.grew = relax.hazard = false;
+        relax.statements.clear();
+        relax.texts.clear();
+        run_pass(as);
+        // A round that grew nothing and started from the forms of the round before met the
+        // values of that round; a round whose forward references were all in sized operands (or
+        // decided no length) is checked against the values it arrived at.
+        if (!relax.used || (same_forms && !relax.grew)) break;
+        same_forms = true;
+        if (!relax.hazard) {
+            if (forms_hold_their_values(as)) break;
+            same_forms = !relax.check_grew;
+        }
+        if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled);
+        select_section(as, 0, nullptr);
+        reset_for_pass(as);
+        as.opt = options;
+        as.sections = sections;
+        as.directives = directives;
+        as.macros.expanded_lines = expanded_lines;
+        as.emit.emitted_bytes = emitted_bytes;
+        forget_round_definitions(as, relax.first_entry, relax.estimate_flags);
+        relax.estimates = true;
+    }
+    relax.round = 0;
+    relax.estimates = false;
+    relax.estimate_flags = {};
+    relax.statements = {};
+    relax.texts = {};
+    relax.next = 0;
+    relax.used = false;
 }
 
 }  // namespace
@@ -472,7 +530,7 @@ int run_assembler(Assembler& as, int argc, char** argv) {
         if (!as.opt.output_given) as.opt.output_base = as.run.source_files.front();
         as.opt.output_base = cut_output_base(as.opt.output_base);
 
-        run_pass(as);
+        run_first_pass(as);
         select_section(as, 0, nullptr);
         // Pass 1 has shown whether the module is relocatable; its object is then a .ro file.
         if (as.sections.relocatable_output && as.opt.image_format != image::Format::s19) {

@@ -48,6 +48,7 @@ void print_end_report(Assembler& as) {
         OutputSink& err = *as.env.standard_error;
         write_total(err, "\n  Total Errors --- ", diag.error_count, diag.last_error_line);
         write_total(err, "\n  Total Warnings - ", diag.warning_count, diag.last_warning_line);
+        if (as.relax.used) write_total(err, "\n  Sizes Changed -- ", as.relax.changed_count, as.relax.changed_line);
         err.put('\n');
     }
 
@@ -56,6 +57,11 @@ void print_end_report(Assembler& as) {
     listing_newline(as);
     write_total(*as.listing.listing_stream, "  Total Warnings - ", diag.warning_count, diag.last_warning_line);
     listing_newline(as);
+    // Under OPT relax: the operands whose form differs from the one of the two passes alone.
+    if (as.relax.used) {
+        write_total(*as.listing.listing_stream, "  Sizes Changed -- ", as.relax.changed_count, as.relax.changed_line);
+        listing_newline(as);
+    }
     listing_newline(as);
     as.listing.listing_stream->write("Unresolved References:");
     listing_newline(as);

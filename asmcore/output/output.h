@@ -73,6 +73,11 @@ void flush_code_record(Assembler& as);
 // written under temporary names and take their names only when the run completes.
 std::string object_path(const Assembler& as);
 std::string listing_path(const Assembler& as);
+// Adds a file to the run's outputs, before open_output_files: no output may be an input or
+// the same file as another output (the run ends before anything is written).
+void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message);
+// Checks the run's outputs (the object and listing files, the dependency file and those added
+// with add_run_output), then creates the object and listing files.
 void open_output_files(Assembler& as);
 // Ends the run's outputs: the end record, then both files complete and in place. Any write
 // error is fatal and keeps the earlier files.

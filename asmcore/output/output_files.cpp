@@ -32,10 +32,60 @@ bool replaces_input(Assembler& as, const std::string& output) {
     return as.opt.opt_listing && !as.opt.printer_init_file.empty() && fs.identify(as.opt.printer_init_file) == id;
 }
 
-bool same_file(FileSystem& fs, const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    std::optional<FileId> id = fs.identify(a);
-    return id && fs.identify(b) == id;
+// A path with its "." components, repeated separators and "folder/.." pairs taken out, for
+// comparing names of files that do not exist yet.
+std::string normalised_path(const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(at, slash - at);
+        at = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        if (part == ".." && absolute) continue;
+        parts.push_back(std::move(part));
+    }
+    std::string out = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    return out;
+}
+
+// True when two output names are one file: the same device and inode for files that exist;
+// for files still to be made, the same name in the same folder (by the folder's identity when
+// it exists, by the normalised path otherwise).
+bool same_output_file(FileSystem& fs, const std::string& a, const std::string& b) {
+    std::optional<FileId> ida = fs.identify(a), idb = fs.identify(b);
+    if (ida || idb) return ida == idb;
+    auto split = [](const std::string& path) {
+        std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return std::pair<std::string, std::string>(".", path);
+        return std::pair<std::string, std::string>(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
+    };
+    auto [folder_a, base_a] = split(a);
+    auto [folder_b, base_b] = split(b);
+    if (base_a != base_b) return false;
+    std::optional<FileId> fa = fs.identify(folder_a), fb = fs.identify(folder_b);
+    if (fa && fb) return fa == fb;
+    return normalised_path(a) == normalised_path(b);
+}
+
+// Nothing is written while an output is one of the inputs or two outputs are one file.
+void check_run_outputs(Assembler& as) {
+    const std::vector<RunOutput>& outputs = as.run.outputs;
+    for (const RunOutput& out : outputs)
+        if (replaces_input(as, out.path)) fatal_error(as, out.is_input);
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j)
+            if (same_output_file(*as.env.files, outputs[i].path, outputs[j].path)) {
+                as.run.fatal_text = std::string(msg::outputs_same_file) + ": " + outputs[i].kind + " and " +
+                                    outputs[j].kind + " [" + outputs[j].path + "]";
+                fatal_error(as, as.run.fatal_text.c_str());
+            }
 }
 
 // The S0 header names the module: its NAM name, or the file name of the outputs.
@@ -57,6 +107,11 @@ void write_image(Assembler& as) {
     options.start = static_cast<uint32_t>(as.directives.start_address) & (image::MEMORY_SIZE - 1);
     options.fill = as.opt.image_fill.value_or(0xFF);
     options.range = as.opt.image_range;
+    const image::MemoryImage& memory = *as.emit.memory;
+    // The image holds one byte an address: code assembled over earlier code replaces it.
+    if (memory.rewritten)
+        as.env.standard_error->print(msg::bytes_rewritten, as.run.program_name.c_str(),
+                                     static_cast<unsigned>(memory.rewritten), memory.first_rewritten);
     if (options.range)
         if (uint32_t outside = image::bytes_outside(*as.emit.memory, *options.range))
             as.env.standard_error->print(msg::bytes_outside_range, as.run.program_name.c_str(), static_cast<unsigned>(outside),
@@ -66,6 +121,10 @@ void write_image(Assembler& as) {
 
 }  // namespace
 
+void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message) {
+    as.run.outputs.push_back(RunOutput{std::move(path), kind, is_input_message});
+}
+
 std::string object_path(const Assembler& as) {
     return as.opt.output_base + (as.sections.relocatable_output ? ".ro" : image::format_extension(as.opt.image_format));
 }
@@ -74,17 +133,14 @@ std::string listing_path(const Assembler& as) { return as.opt.output_base + ".ls
 
 void open_output_files(Assembler& as) {
     const bool relocatable = as.sections.relocatable_output;
-    // Nothing is written while an output is one of the inputs.
-    if (replaces_input(as, object_path(as))) fatal_error(as, msg::object_is_input);
-    if (as.opt.opt_listing && replaces_input(as, listing_path(as))) fatal_error(as, msg::listing_is_input);
-    if (!as.opt.depfile.empty() && replaces_input(as, as.opt.depfile)) fatal_error(as, msg::depfile_is_input);
-    if (const std::string& symbols = as.opt.symbols_file; !symbols.empty()) {
-        if (replaces_input(as, symbols)) fatal_error(as, msg::symbols_is_input);
-        FileSystem& fs = *as.env.files;
-        if (same_file(fs, symbols, object_path(as)) || (as.opt.opt_listing && same_file(fs, symbols, listing_path(as))) ||
-            (!as.opt.depfile.empty() && same_file(fs, symbols, as.opt.depfile)))
-            fatal_error(as, msg::symbols_is_output);
-    }
+    // The outputs of this module; other outputs of the run are added before this point.
+    std::vector<RunOutput>& outputs = as.run.outputs;
+    outputs.insert(outputs.begin(), RunOutput{object_path(as), "object file", msg::object_is_input});
+    if (as.opt.opt_listing)
+        outputs.insert(outputs.begin() + 1, RunOutput{listing_path(as), "listing file", msg::listing_is_input});
+    if (!as.opt.depfile.empty()) add_run_output(as, as.opt.depfile, "dependency file", msg::depfile_is_input);
+    if (!as.opt.symbols_file.empty()) add_run_output(as, as.opt.symbols_file, "symbol file", msg::symbols_is_input);
+    check_run_outputs(as);
 
     as.emit.object_file = as.env.files->create_write(object_path(as));
     if (!as.emit.object_file) fatal_error(as, msg::cant_create_object);

@@ -21,6 +21,7 @@ struct ExprValue {
 struct EvaluatorState {
     ExprValue last_expr;
     bool expr_unfixed = false;
+    bool expr_forward = false;  // a symbol of the expression is not defined yet in this pass
     bool term_present = false;
     int paren_depth = 0;
     int32_t address_limit = 0x10000;  // set by the back-end

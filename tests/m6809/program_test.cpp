@@ -373,4 +373,13 @@ TEST(M6809Program, RealWorldRoutineAsWritten) {
     if (!compared) GTEST_SKIP() << "regenerated";
 }
 
+// A routine in the spelling of the neighbouring assemblers, assembled as written.
+TEST(M6809Program, RoutineInTheNeighbouringSpelling) {
+    Assembly p = assemble(read_source_file("tests/m6809/routines/serial_echo.asm"), {"-s"});
+    const bool compared = check_routine(p, {{11, "E004 86 7F "}, {25, "E027 26 F2 "}, {32, "E032 34 03 "},
+                                            {37, "E03C 35 83 "}, {50, "E054 97 00 "}, {54, "E05F 58 E0 "}},
+                                        "tests/m6809/routines/serial_echo.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
 }  // namespace
