@@ -258,7 +258,8 @@ json Server::hover(const json& params) {
     Program& p = *pl.program;
     const AssemblyResult& r = p.result;
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
+    std::string word;
+    const ServiceSymbol* named = symbol_at(pl, start, word);
     LineFields f = cutter(p.cpu).cut(pl.text);
     const int column = static_cast<int>(pl.byte) + 1;
     const ServiceLine* own = pl.file >= 0 ? own_line(p, pl.file, pl.line) : nullptr;
@@ -305,8 +306,8 @@ json Server::hover(const json& params) {
     } else if (const ServiceInclude* inc = include_at(p, pl.file, pl.line); inc && !in_comment) {
         md += "INCLUDE opens `" + (inc->file >= 0 ? r.files[static_cast<std::size_t>(inc->file)] : inc->name) + "`\n\n";
     } else if (!word.empty() && !in_comment) {
-        if (const ServiceSymbol* s = r.find_symbol(significant(word))) {
-            md += "**" + s->name + "**";
+        if (const ServiceSymbol* s = named) {
+            md += "**" + s->source_name + "**";
             if (!(s->flags & SYM_MACRO)) {
                 md += " = `$" + hex(s->value, s->value > 0xFFFF || s->value < 0 ? 8 : 4) + "` (" + std::to_string(s->value) + ")";
             }
@@ -367,11 +368,10 @@ json Server::definition(const json& params) {
             return json::array({{{"uri", uri_from_path(p.result.files[static_cast<std::size_t>(inc.file)])}, {"range", range}}});
         }
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    if (word.empty()) return nullptr;
-    const ServiceSymbol* s = p.result.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s || s->definition.file < 0) return nullptr;
-    ServiceSite site = site_of_name(p, s->definition, s->name);
+    ServiceSite site = site_of_name(p, s->definition, s->source_name);
     json loc = location(p, site, site.column > 0 ? static_cast<int>(word.size()) : 0);
     return loc.is_null() ? json(nullptr) : json::array({loc});
 }
@@ -391,14 +391,14 @@ json Server::references(const json& params) {
             return out;
         }
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    const ServiceSymbol* s = word.empty() ? nullptr : p.result.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s) return json::array();
     bool declaration = params.contains("context") && params["context"].value("includeDeclaration", false);
     json out = json::array();
     auto add = [&](ServiceSite site) {
-        site = site_of_name(p, site, s->name);
-        json loc = location(p, site, site.column > 0 ? static_cast<int>(s->name.size()) : 0);
+        site = site_of_name(p, site, s->source_name);
+        json loc = location(p, site, site.column > 0 ? static_cast<int>(s->source_name.size()) : 0);
         if (!loc.is_null()) out.push_back(loc);
     };
     if (declaration && s->definition.file >= 0) add(s->definition);
@@ -417,15 +417,15 @@ json Server::document_symbols(const json& params) {
     for (const ServiceSymbol& s : p.result.symbols) {
         if (s.definition.file != file || s.definition.line <= 0) continue;
         int kind = s.flags & SYM_MACRO ? 12 : s.flags & SYM_EQUATE ? 14 : s.flags & BLOCK_NAME_BITS ? 23 : 13;
-        ServiceSite site = site_of_name(p, s.definition, s.name);
+        ServiceSite site = site_of_name(p, s.definition, s.source_name);
         std::string_view text = doc->text.line(static_cast<std::size_t>(s.definition.line - 1));
         json full = {{"start", {{"line", s.definition.line - 1}, {"character", 0}}},
                      {"end", {{"line", s.definition.line - 1}, {"character", utf16_column(text, text.size())}}}};
-        out.push_back({{"name", s.name},
+        out.push_back({{"name", s.source_name},
                        {"kind", kind},
                        {"detail", s.flags & SYM_MACRO ? "macro" : "$" + hex(s.value, 4)},
                        {"range", full},
-                       {"selectionRange", range_at(doc->path, site.line, site.column, site.column > 0 ? static_cast<int>(s.name.size()) : 0)}});
+                       {"selectionRange", range_at(doc->path, site.line, site.column, site.column > 0 ? static_cast<int>(s.source_name.size()) : 0)}});
     }
     // Sections: the lines that switch to one.
     for (const ServiceLine& l : p.result.lines) {
@@ -450,11 +450,11 @@ json Server::workspace_symbols(const json& params) {
         fresh(*prog);
         for (const ServiceSymbol& s : prog->result.symbols) {
             if (s.definition.file < 0 || out.size() >= 1000) continue;
-            if (!query.empty() && lower(s.name).find(query) == std::string::npos) continue;
+            if (!query.empty() && lower(s.source_name).find(query) == std::string::npos) continue;
             const std::string& path = prog->result.files[static_cast<std::size_t>(s.definition.file)];
             if (!seen.insert({s.name, path}).second) continue;
             int kind = s.flags & SYM_MACRO ? 12 : s.flags & SYM_EQUATE ? 14 : 13;
-            out.push_back({{"name", s.name}, {"kind", kind}, {"location", location(*prog, site_of_name(*prog, s.definition, s.name), static_cast<int>(s.name.size()))}});
+            out.push_back({{"name", s.source_name}, {"kind", kind}, {"location", location(*prog, site_of_name(*prog, s.definition, s.source_name), static_cast<int>(s.source_name.size()))}});
         }
     }
     return out;
@@ -497,9 +497,10 @@ json Server::completion(const json& params) {
     if (f.operand_column > 0 && before.substr(static_cast<std::size_t>(f.operand_column - 1)).find(' ') != std::string_view::npos)
         return items;  // past the operand: a comment
     for (const std::string& reg : r.registers) item(word_case(reg), 20, "register");
+    std::set<std::string> offered;
     for (const ServiceSymbol& s : r.symbols) {
-        if (!s.defined || (s.flags & SYM_MACRO)) continue;
-        item(s.name, s.flags & SYM_EQUATE ? 21 : 6, "$" + hex(s.value, 4));
+        if (!s.defined || (s.flags & SYM_MACRO) || !offered.insert(s.source_name).second) continue;
+        item(s.source_name, s.flags & SYM_EQUATE ? 21 : 6, "$" + hex(s.value, 4));
     }
     return items;
 }
@@ -592,6 +593,7 @@ json Server::semantic_tokens(const json& params) {
                     else emit(line, text, s, k, 4, 0);
                 } else if (is_symbol_start(c)) {
                     k = word_end(text, k);
+                    if (k < end && text[k] == '@') ++k;  // a local label
                     std::string w = lower(text.substr(s, k - s));
                     bool reg = std::find(registers.begin(), registers.end(), w) != registers.end();
                     emit(line, text, s, k, reg ? 3 : 0, 0);
@@ -685,11 +687,11 @@ json Server::prepare_rename(const json& params) {
     Place pl;
     if (!place_of(params, pl)) return nullptr;
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    const ServiceSymbol* s = word.empty() ? nullptr : pl.program->result.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s) return nullptr;
-    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is defined on the command line (-D)"};
-    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is not defined in the program"};
+    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is defined on the command line (-D)"};
+    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is not defined in the program"};
     return {{"range", range_at(pl.doc->path, pl.line, static_cast<int>(start) + 1, static_cast<int>(word.size()))},
             {"placeholder", word}};
 }
@@ -700,16 +702,20 @@ json Server::rename(const json& params) {
     Program& p = *pl.program;
     const AssemblyResult& r = p.result;
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    const ServiceSymbol* s = word.empty() ? nullptr : r.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s) throw RequestError{REQUEST_FAILED, "no symbol here"};
-    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is defined on the command line (-D)"};
-    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is not defined in the program"};
+    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is defined on the command line (-D)"};
+    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is not defined in the program"};
     const std::string name = params.at("newName").get<std::string>();
-    bool valid = !name.empty() && is_symbol_start(name[0]);
-    for (char c : name) valid = valid && is_symbol_char(c);
-    if (!valid) throw RequestError{REQUEST_FAILED, "'" + name + "' is not a symbol name"};
-    if (const ServiceSymbol* other = r.find_symbol(significant(name)); other && other != s)
+    // A local label keeps its '@' (its new name ends with one as well).
+    const bool local = s->source_name.back() == '@';
+    const std::string_view stem = local && !name.empty() && name.back() == '@' ? std::string_view(name).substr(0, name.size() - 1) : std::string_view(name);
+    bool valid = !stem.empty() && is_symbol_start(stem[0]) && (!local || stem.size() < name.size());
+    for (char c : stem) valid = valid && is_symbol_char(c);
+    if (!valid)
+        throw RequestError{REQUEST_FAILED, "'" + name + "' is not a " + (local ? "local label (name@)" : "symbol name")};
+    if (const ServiceSymbol* other = local ? nullptr : r.find_symbol(significant(name)); other && other != s)
         throw RequestError{REQUEST_FAILED, "'" + name + "' is already a name of the program"};
 
     // Every occurrence on the lines that define or use the name, and on the lines of macro
@@ -728,8 +734,8 @@ json Server::rename(const json& params) {
         const std::string& path = r.files[static_cast<std::size_t>(l.site.file)];
         std::string_view text = file_line(path, l.site.line);
         if (static_cast<std::size_t>(l.operand_column - 1) > text.size()) continue;
-        if (!occurrences(text.substr(static_cast<std::size_t>(l.operand_column - 1)), significant(s->name)).empty())
-            throw RequestError{REQUEST_FAILED, "'" + s->name + "' is used in a string at " + path + ":" + std::to_string(l.site.line)};
+        if (!occurrences(text.substr(static_cast<std::size_t>(l.operand_column - 1)), significant(s->source_name)).empty())
+            throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is used in a string at " + path + ":" + std::to_string(l.site.line)};
     }
     FieldCutter& cut = cutter(p.cpu);
     std::map<std::string, json> changes;
@@ -744,14 +750,15 @@ json Server::rename(const json& params) {
         else if (f.operand_column > 0) limit = std::min(text.find(' ', static_cast<std::size_t>(f.operand_column - 1)), text.size());
         else if (f.opcode_column > 0) limit = static_cast<std::size_t>(f.opcode_column - 1 + f.opcode_length);
         const bool text_operand = own && own->operation == OperationKind::directive && is_text_directive(own->mnemonic);
-        for (std::size_t at : occurrences(text, significant(s->name))) {
+        for (std::size_t at : occurrences(text, significant(s->source_name))) {
             if (at >= limit) continue;  // comment text
             const bool in_operand = f.operand_column > 0 && at >= static_cast<std::size_t>(f.operand_column - 1);
             std::size_t quote = text.rfind('\'', at);
             const bool in_quote = in_operand && quote != std::string_view::npos && quote >= static_cast<std::size_t>(f.operand_column - 1) && at - quote <= 2;
             if ((in_operand && text_operand) || in_quote)
-                throw RequestError{REQUEST_FAILED, "'" + s->name + "' is used in a string at " + path + ":" + std::to_string(line)};
+                throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is used in a string at " + path + ":" + std::to_string(line)};
             std::size_t end = word_end(text, at);
+            if (end < text.size() && text[end] == '@') ++end;  // a local label
             json range = {{"start", {{"line", line - 1}, {"character", utf16_column(text, at)}}},
                           {"end", {{"line", line - 1}, {"character", utf16_column(text, end)}}}};
             changes[uri_from_path(path)].push_back({{"range", range}, {"newText", name}});

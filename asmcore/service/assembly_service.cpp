@@ -302,6 +302,9 @@ AssemblyResult assemble_program(const AssemblyRequest& request, OverlayFileSyste
         if (e->flags & SYM_RESERVED) continue;
         ServiceSymbol s;
         s.name.assign(e->name, e->name_length);
+        // A local label is keyed with the number of its span after its '@'.
+        const std::size_t at = s.name.find('@');
+        s.source_name = at == std::string::npos ? s.name : s.name.substr(0, at + 1);
         s.value = e->value;
         s.flags = e->flags;
         s.defined = (e->flags & (SYM_DEFINED | SYM_MACRO)) != 0;
@@ -383,6 +386,7 @@ LineFields FieldCutter::cut(std::string_view text) {
     const char* p = in.source_line;
     while (!is_field_end(*p)) ++p;
     f.label_length = static_cast<int>(p - in.source_line);
+    if (f.label_length > 1 && in.source_line[f.label_length - 1] == ':') --f.label_length;  // "name:"
     f.opcode_column = st.opcode_column;
     f.opcode_length = static_cast<int>(std::strlen(st.opcode_field));
     f.operand_column = st.operand_column;

@@ -68,7 +68,8 @@ struct ServiceLine {
 };
 
 struct ServiceSymbol {
-    std::string name;
+    std::string name;         // as the table keys it (a local label with its span: "loop@12")
+    std::string source_name;  // as the source writes it ("loop@")
     int32_t value = 0;
     uint32_t flags = 0;          // the symbol table's flag word (SYM_...)
     bool defined = false;        // has a definition in the program or on the command line

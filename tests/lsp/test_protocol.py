@@ -226,6 +226,27 @@ class ServerTest(unittest.TestCase):
                 expected = ["Unrecognized Mnemonic"]  # LDD is a 6801 instruction: not without OPT z01
             self.assertEqual(got, expected, name)
 
+    def test_forms_of_the_neighbouring_assemblers(self):
+        # Local labels: each name@ belongs to the span between two ordinary labels.
+        self.client.initialize(self.dir)
+        text = ("        org     $1000\nstart:  lda     #1      ; count\nloop@   deca\n        bne     loop@\n"
+                "next    bra     loop@\nloop@   rts\n")
+        path = self.write("local.asm", text)
+        self.client.open(path, text)
+        self.assertEqual(self.messages(path), [])
+        def at(line, ch, **more):
+            return {"textDocument": {"uri": uri(path)}, "position": pos(line, ch), **more}
+        defs = [(d["range"]["start"]["line"], d["range"]["end"]["character"])
+                for line in (3, 4) for d in self.client.request("textDocument/definition", at(line, 17))["result"]]
+        self.assertEqual(defs, [(2, 5), (5, 5)])
+        hover = self.client.request("textDocument/hover", at(4, 17))["result"]["contents"]["value"]
+        self.assertIn("**loop@** = `$1007`", hover)
+        edit = self.client.request("textDocument/rename", at(3, 17, newName="again@"))["result"]
+        self.assertEqual(sorted((e["range"]["start"]["line"], e["range"]["start"]["character"], e["range"]["end"]["character"])
+                                for e in edit["changes"][uri(path)]), [(2, 0, 5), (3, 16, 21)])
+        self.assertIn("local label", self.client.request("textDocument/rename", at(3, 17, newName="again"))["error"]["message"])
+        self.assertEqual(self.client.request("textDocument/definition", at(1, 2))["result"][0]["range"]["end"], pos(1, 5))
+
     def test_both_cycle_figures_of_a_6309_program(self):
         self.client.initialize(self.dir)
         path = self.write("fast.asm", "        OPT     h6309\n        LDW     <$12\n        LDA     <$12\n")
