@@ -16,57 +16,6 @@ namespace {
 constexpr int REQUEST_FAILED = -32803;
 constexpr int EXPANSION_LINES_SHOWN = 24;  // lines of a macro call's expansion in its hover
 
-// One line on each directive, for hover.
-constexpr std::pair<std::string_view, std::string_view> directive_texts[] = {
-    {"asct", "ASCT — continue in the absolute section"},
-    {"bsct", "BSCT — continue in the base (direct page) section"},
-    {"bsz", "BSZ count — reserve count bytes of zeros"},
-    {"comm", "name COMM length — open a common block shared by all modules"},
-    {"csct", "CSCT — continue in the common section"},
-    {"dsct", "DSCT — continue in the data section"},
-    {"else", "ELSE — the other branch of an IF block"},
-    {"end", "END [start] — the end of the source, with the start address"},
-    {"endc", "ENDC — end of an IF block"},
-    {"endif", "ENDIF — end of an IF block"},
-    {"endm", "ENDM — end of a macro definition"},
-    {"equ", "name EQU value — define a constant"},
-    {"fail", "FAIL text — report an error with this text"},
-    {"fcb", "FCB value,... — form constant bytes"},
-    {"fcc", "FCC /text/ — form a constant character string"},
-    {"fdb", "FDB value,... — form double bytes (16-bit words, high byte first)"},
-    {"fill", "FILL value,count — count bytes of value"},
-    {"idnt", "IDNT text — the module's identification"},
-    {"if", "IF expression — assemble the block when the value is not zero"},
-    {"ifc", "IFC string,string — assemble the block when the strings are equal"},
-    {"ifeq", "IFEQ expression — assemble the block when the value is zero"},
-    {"ifge", "IFGE expression — assemble the block when the value is zero or more"},
-    {"ifgt", "IFGT expression — assemble the block when the value is more than zero"},
-    {"ifle", "IFLE expression — assemble the block when the value is zero or less"},
-    {"iflt", "IFLT expression — assemble the block when the value is less than zero"},
-    {"ifnc", "IFNC string,string — assemble the block when the strings differ"},
-    {"ifne", "IFNE expression — assemble the block when the value is not zero"},
-    {"include", "INCLUDE file — read the named file in place of this line"},
-    {"macr", "name MACR — begin a macro definition"},
-    {"macro", "name MACRO — begin a macro definition (parameters \\0-\\9 and \\A-\\Z, unique labels \\.n)"},
-    {"nam", "NAM name — the module's name"},
-    {"name", "NAME name — the module's name"},
-    {"opt", "OPT keyword,... — assembler options"},
-    {"org", "ORG address — set the location counter"},
-    {"pag", "PAG — start a new listing page"},
-    {"page", "PAGE — start a new listing page"},
-    {"psct", "PSCT — continue in the program section"},
-    {"rmb", "RMB count — reserve count bytes of memory"},
-    {"section", "SECTION n — continue in the numbered section"},
-    {"set", "name SET value — define a value that may be set again"},
-    {"spc", "SPC n — n blank lines in the listing"},
-    {"sttl", "STTL text — the listing subtitle"},
-    {"ttl", "TTL text — the listing title"},
-    {"uncomm", "name UNCOMM length — open an initialised common block"},
-    {"width", "WIDTH n — the listing line length"},
-    {"xdef", "XDEF name,... — make names public to other modules"},
-    {"xref", "XREF name,... — names defined in other modules"},
-    {"zmb", "ZMB count — reserve count bytes of zeros"},
-};
 
 std::string hex(int32_t v, int digits) {
     char buf[16];
@@ -127,7 +76,7 @@ std::size_t word_end(std::string_view line, std::size_t start) {
 }
 
 bool is_text_directive(std::string_view mnemonic) {
-    for (std::string_view d : {"fcc", "ttl", "sttl", "nam", "name", "idnt", "fail", "ifc", "ifnc"})
+    for (std::string_view d : {"fcc", "fcn", "fcs", "ttl", "sttl", "nam", "name", "idnt", "fail", "ifc", "ifnc"})
         if (mnemonic == d) return true;
     return false;
 }
@@ -279,24 +228,15 @@ json Server::hover(const json& params) {
                 md += "\n\n";
             }
         } else if (own && own->operation == OperationKind::directive) {
-            bool found = false;
-            for (auto [name, text] : directive_texts)
-                if (name == own->mnemonic) {
-                    md += std::string(text) + "\n\n";
-                    found = true;
-                }
-            if (!found) md += "**" + upper(own->mnemonic) + "** — directive\n\n";
+            std::string_view text = directive_text(own->mnemonic);
+            md += (text.empty() ? "**" + upper(own->mnemonic) + "** — directive" : std::string(text)) + "\n\n";
         } else {
             // An instruction of the CPU: its table row, then its forms.
             const OpcodeEntry* row = nullptr;
             for (auto table : {p.backend->primary_table, p.backend->secondary_table, p.backend->tertiary_table})
                 for (const OpcodeEntry& e : table)
                     if (e.mnemonic == op) row = &e;
-            for (const OpcodeEntry& e : directive_table)
-                if (e.mnemonic == op && !row) {
-                    for (auto [name, text] : directive_texts)
-                        if (name == op) md += std::string(text) + "\n\n";
-                }
+            if (!row && !directive_text(op).empty()) md += std::string(directive_text(op)) + "\n\n";
             if (row) {
                 std::string_view text = mnemonic_text(op);
                 md += "**" + upper(op) + "** — " + (text.empty() ? p.cpu + " instruction" : std::string(text)) + "\n\n";
