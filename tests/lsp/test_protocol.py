@@ -300,6 +300,19 @@ class ServerTest(unittest.TestCase):
         self.client.change(inc, "        LDA     #LIMIT\n ", 2)
         self.assertEqual(self.messages(inc), ["Symbol Undefined on pass 2: LIMIT"])
 
+    def test_notes_become_related_places(self):
+        self.client.initialize(self.dir)
+        text = "PUT     MACRO\n        LDA     NOWHERE\n        ENDM\n        PUT\nX       NOP\nX       NOP\n"
+        path = self.write("notes.asm", text)
+        self.client.open(path, text)
+        got = [(d["range"]["start"]["line"], d["message"],
+                [(r["location"]["range"]["start"]["line"], r["message"]) for r in d.get("relatedInformation", [])])
+               for d in self.client.diagnostics(uri(path))]
+        self.assertEqual(got[0][:2], (1, "Symbol Undefined on pass 2: NOWHERE"))
+        self.assertEqual(got[0][2], [(3, "in expansion of macro 'PUT' called from " + path + ":4")])
+        self.assertEqual(got[1][:2], (5, "Symbol Redefined: X"))
+        self.assertIn((4, "first defined here"), got[1][2])
+
     def test_debounced_diagnostics_after_change(self):
         self.client.initialize(self.dir)
         path = self.write("a.asm", "  NOP\n")
