@@ -33,8 +33,8 @@ inline constexpr const char* format_for_relocatable = "a relocatable module is w
 // Notes and details of the editor form
 inline constexpr const char* note_first_defined = "first defined here";
 inline constexpr const char* note_in_expansion = "in expansion of macro '%s' called from %s:%d";
-inline constexpr const char* note_missing_include_one = "1 use of an undefined symbol not shown, perhaps defined in this file:";
-inline constexpr const char* note_missing_include_many = "%d uses of undefined symbols not shown, perhaps defined in this file:";
+inline constexpr const char* note_missing_include_one = "1 undefined symbol, perhaps defined in this file (its messages are not shown):";
+inline constexpr const char* note_missing_include_many = "%d undefined symbols, perhaps defined in this file (their messages are not shown):";
 inline constexpr const char* note_command_line_definition = "%s defined on the command line: -D %s; this definition is ignored";
 inline constexpr const char* detail_branch_distance = "%s is %lld bytes away (%d..%d)";
 inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";

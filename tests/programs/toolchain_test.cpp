@@ -101,7 +101,11 @@ TEST(Toolchain, HelpAndVersionGoToStandardOutputWithStatusZero) {
         ProcessResult version = run_process(bin + program + " --version", dir);
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, std::string(program) + " 3.12\n");
+        EXPECT_EQ(run_process(bin + program + " -V", dir).out, version.out);
+        EXPECT_NE(run_process(bin + program + " -h", dir).out.find("--diagnostics=classic"), std::string::npos);
     }
+    // One version number across the programs.
+    EXPECT_EQ(run_process(bin + "vorklink --version", dir).out, "vorklink 3.12\n");
     ProcessResult bad = run_process(bin + "vork6809 --helpme", dir);
     EXPECT_NE(bad.err.find("vork6809: unrecognized option '--helpme'"), std::string::npos) << bad.err;
 }
