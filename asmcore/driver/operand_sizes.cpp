@@ -14,6 +14,13 @@ void note_sized_statement(Assembler& as, std::size_t ordinal) {
     s.text_begin = static_cast<uint32_t>(relax.texts.size());
     s.text_length = static_cast<uint32_t>(text.size());
     s.ordinal = ordinal;
+    if (relax.estimates && as.eval.forward_terms == 1) {
+        // Not defined yet in this round: the entry still holds the last round's value.
+        const SymbolEntry* sym = as.eval.forward_symbol;
+        s.estimated = sym;
+        s.estimate_value = sym->value;
+        s.estimate_flags = sym->number < relax.estimate_flags.size() ? relax.estimate_flags[sym->number] : 0;
+    }
     s.line_address = st.line_address;
     s.narg = as.symbols.narg_symbol ? as.symbols.narg_symbol->value : 0;
     s.line_section = st.line_section;
@@ -63,7 +70,13 @@ bool forms_hold_their_values(Assembler& as) {
     relax.checking = true;
     relax.check_failed = relax.check_grew = false;
     bool same_statements = true;
+    // The attributes that decide a form.
+    constexpr uint32_t FORM_FLAGS = SECTION_MASK | SYM_EXTERNAL | SYM_IN_COMM | SYM_IN_UNCOMM;
     for (const SizedStatement& s : relax.statements) {
+        // An operand whose one forward reference came out as estimated had its final value.
+        if (s.estimated && s.estimated->value == s.estimate_value &&
+            (s.estimated->flags & FORM_FLAGS) == (s.estimate_flags & FORM_FLAGS))
+            continue;
         as.emit.location_counter = s.line_address;
         st.line_address = s.line_address;
         st.line_section = s.line_section;

@@ -22,6 +22,11 @@ constexpr int RELAX_ROUND_LIMIT = 32;
 struct SizedStatement {
     uint32_t text_begin = 0, text_length = 0;  // its source line, in RelaxState::texts
     std::size_t ordinal = 0;                  // of its sized operand
+    // The one forward reference of the operand, with the value and attributes it was estimated
+    // to have, when it had only one and an estimate; null otherwise.
+    const SymbolEntry* estimated = nullptr;
+    int32_t estimate_value = 0;
+    uint32_t estimate_flags = 0;
     int32_t line_address = 0;
     int32_t narg = 0;
     uint16_t line_section = 0;
