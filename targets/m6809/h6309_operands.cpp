@@ -65,7 +65,10 @@ void encode_w_indexed(Assembler& as, bool indirect, int32_t value, bool unfixed,
         return;
     }
     if (forced == ForcedForm::short_form) refuse_forced_form(as, forced);
-    if (!unfixed && value == 0 && forced != ForcedForm::long_form) {
+    bool zero_offset = !unfixed && value == 0 && forced != ForcedForm::long_form;
+    if (forced == ForcedForm::none && as.opt.relax)
+        zero_offset = relaxed_form(as, is_relocatable_value(as.eval.last_expr) || value != 0, !zero_offset) == 0;
+    if (zero_offset) {
         emit_byte(as, indirect ? 0x90 : 0x8F);
         return;
     }
