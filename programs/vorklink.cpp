@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     open_standard_descriptors();
+    remove_temporaries_on_signals();
     FileSink out(stdout);
     FileSink err(stderr);
     vorklink::RealLinkerFiles files;

@@ -1,4 +1,5 @@
-// The core directives: ORG, EQU and SET, RMB, END and FAIL.
+// The core directives: ORG, EQU and SET, RMB, END, FAIL and DIRECT.
+#include <algorithm>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -25,6 +26,9 @@ void directive_org(Assembler& as) {
     if (evaluate_expression(as)) {
         int64_t origin = as.eval.last_expr.value;
         const int64_t limit = as.eval.address_limit;
+        // An origin is an address: a negative one is outside the address space like one past
+        // its top, and is warned of the same way (the evaluator warns of those below -limit).
+        if (origin < 0 && origin >= -limit) report_warning(as, msg::value_trucated);
         if (origin < 0 && limit > 0) origin = (origin % limit + limit) % limit;
         as.emit.location_counter = static_cast<int32_t>(origin);
     } else
@@ -90,4 +94,16 @@ void directive_fail(Assembler& as) {
     const char* text = as.stmt.operand_cursor;
     as.stmt.operand_cursor = text + std::strlen(text);
     report_error(as, text);
+}
+
+// DIRECT is the SETDP of the instruction table, on a CPU whose table has one.
+void directive_direct(Assembler& as) {
+    const std::span<const OpcodeEntry> table = as.backend->primary_table;
+    auto row = std::lower_bound(table.begin(), table.end(), std::string_view("setdp"),
+                                [](const OpcodeEntry& r, std::string_view w) { return r.mnemonic < w; });
+    if (row == table.end() || row->mnemonic != "setdp") {
+        report_error(as, msg::unrecognized_mnemonic);
+        return;
+    }
+    as.backend->assemble_instruction(as, row->value, row->class_code);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/io.h"
 #include "asmcore/driver/lexical.h"
+#include "asmcore/driver/observer.h"
 #include "asmcore/driver/source_position.h"
+#include "asmcore/output/image_formats.h"
 
 struct Assembler;
 struct SymbolEntry;
@@ -23,13 +26,16 @@ struct SymbolEntry;
 constexpr std::size_t STATEMENT_BUFFER_SIZE = 255;  // characters of one source statement
 constexpr std::size_t MACRO_LINE_CUT = 254;         // characters kept of a queued expansion line
 constexpr std::size_t PHYSICAL_LINE_LIMIT = 65536;  // characters of one source line before the run ends
+constexpr std::size_t HELD_SOURCE_LIMIT = std::size_t{64} << 20;  // bytes of a source read only once
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
-constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:";
+constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:F:";
 
 // Codes of the long options returned by next_option (above every option letter).
 constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259, LONG_OPT = 260;
+// The output formats and the symbol file.
+constexpr int LONG_FORMAT = 280, LONG_FILL = 281, LONG_BIN_RANGE = 282, LONG_SYMBOLS = 283, LONG_SYMBOLS_FORMAT = 284;
 
 // The outside world as the assembler sees it.
 struct Environment {
@@ -37,6 +43,7 @@ struct Environment {
     OutputSink* standard_error = nullptr;
     FileSystem* files = nullptr;
     std::function<std::tm()> clock;  // local date and time of the run
+    AssemblyObserver* observer = nullptr;  // a tool watching the run (none for the programs)
 };
 
 // Command-line options and their OPT counterparts. Not reset between the passes.
@@ -59,15 +66,32 @@ struct OptionState {
     bool gnu_diagnostics = false;           // --diagnostics=gnu
     std::string depfile;                    // --depfile
     std::string command_line_opt;           // --opt: OPT keywords applied before each pass
+    // The file of an absolute program (--format, --fill, --bin-range) and the symbol file.
+    image::Format image_format = image::Format::s19;
+    std::optional<uint8_t> image_fill;
+    std::optional<image::AddressRange> image_range;
+    std::string symbols_file;     // --symbols: written after a run without errors
+    bool symbols_as_map = false;  // --symbols-format=map: "hhhh NAME" by address
     // Set afresh at the start of every pass (then from --opt), changed by the source.
     bool left_to_right = false;              // OPT ltr/noltr: every binary operator of one precedence
-    bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
+    bool label_only_lines = true;            // OPT label/nolabel: a lone label is a plain definition
+    bool strict = false;                     // OPT strict: the classic reading of every form below
+    bool zero_offset_kept = false;           // OPT offset0: 0,X keeps its 5-bit offset (6809)
+    bool direct_page_declared = false;       // a SETDP or DIRECT was met in this pass
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
     bool relax = false;                      // OPT relax/norelax: operand sizes over repeated rounds
     bool auto_branch = false;                // OPT autobranch/noautobranch (with relax): branches sized too
     uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
+    bool cycle_totals = false;               // OPT ct/noct: instruction lines show the running total
+    int32_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc
 };
+
+// OPT ct: the instruction's cycles go into the running total (which stops at the largest int32_t).
+inline void add_to_cycle_total(OptionState& o, int cycles) {
+    int64_t sum = int64_t{o.cycle_total} + cycles;
+    o.cycle_total = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+}
 
 // The kept values of the option reader between calls.
 struct OptionReader {
@@ -97,6 +121,7 @@ constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;
 // before its first line is read.
 struct ExpansionLevel {
     int32_t saved_narg = 0;
+    int32_t outer_local_scope = 0;  // the span of local labels the call interrupted
     std::string text;
     std::vector<uint32_t> line_ends;
     std::size_t next_line = 0;
@@ -139,12 +164,16 @@ struct InputState {
     SourcePosition macro_call;     // the outermost running macro call
     int32_t line_number = 0;
     bool end_seen = false;
+    // The text of every source that can be read only once (a pipe, a FIFO, a socket), read
+    // whole when it is first opened and read from here in both passes.
+    std::map<std::string, std::string> held_sources;
 };
 
 // The field buffers, like the source line, have room behind for a read of LINE_SCAN_WORD bytes
 // that starts at the NUL (the listing copies fields a word at a time).
 struct StatementState {
     char label_field[SYMBOL_LENGTH + LINE_SCAN_WORD] = {};
+    std::size_t label_length = 0;  // of label_field
     char opcode_field[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     uint64_t opcode_key = 0;  // the operation word's bytes as written, first byte highest; 0 past 8
     // The operand field with the rest of the line, NUL-terminated: a view into the source line,
@@ -185,7 +214,8 @@ struct OperationIndex {
         const OpcodeEntry* row = nullptr;
     };
     std::span<const OpcodeEntry> table;
-    bool packed = false;  // every mnemonic fits the key
+    bool packed = false;      // the table is small enough for the slots
+    bool long_words = false;  // some mnemonic does not fit a key (found by binary search)
     std::array<Slot, SLOTS> slots{};
 };
 
@@ -206,12 +236,21 @@ struct RecentOperations {
 };
 
 // Run-wide values of the driver.
+// A file the run writes: its path, its name in messages and the message when it is an input.
+struct RunOutput {
+    std::string path;
+    const char* kind;      // "object file", "listing file", ...
+    const char* is_input;  // the fatal message when the output is one of the run's inputs
+};
+
 struct RunState {
     int pass = 1;
     char date_text[25] = {};
     std::string program_name;        // argument 0, as typed
     std::vector<std::string> source_files;
     std::vector<std::string> files_read;  // every source and included file opened, first-read order
+    std::vector<RunOutput> outputs;       // every file the run writes, known before the first is created
+    std::string fatal_text;               // a fatal message built for the run (names in it)
     bool command_line_faulty = false;     // an illegal option or a missing option argument
     std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
     bool operation_index_ready = false;
@@ -237,6 +276,10 @@ void format_date_text(const std::tm& t, char (&out)[25]);
 void reset_for_pass(Assembler& as);
 
 // Source input.
+// Opens a source or included file. A file that can be read only once is read whole at its
+// first opening (fatal past HELD_SOURCE_LIMIT bytes) and its text is handed out at every
+// opening. nullptr when the file cannot be opened.
+std::unique_ptr<InputFile> open_source_file(Assembler& as, const std::string& name);
 int read_source_line(Assembler& as);
 void assemble_file(Assembler& as);
 // Enters a new file level above input_top. False when all file levels are in use.

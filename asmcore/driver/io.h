@@ -132,6 +132,25 @@ public:
     virtual std::size_t read(char* buf, std::size_t cap) = 0;
     // A read has failed: the 0 of read is not the end of the file.
     virtual bool failed() const { return false; }
+    // The file can be opened again for another pass; false for a pipe (a FIFO) or a socket,
+    // which hand out their bytes once.
+    virtual bool rereadable() const { return true; }
+};
+
+// Hands out the bytes of a text the caller keeps alive.
+class TextInput final : public InputFile {
+public:
+    explicit TextInput(std::string_view text) : text_(text) {}
+    std::size_t read(char* buf, std::size_t cap) override {
+        std::size_t n = std::min(cap, text_.size() - pos_);
+        std::memcpy(buf, text_.data() + pos_, n);
+        pos_ += n;
+        return n;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
 };
 
 // What makes two names the same file (for files on disk: device and inode).
@@ -158,10 +177,24 @@ public:
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
     // A new regular file is written under a temporary name in the folder of the final file
     // (of the file a symbolic link points to) and renamed at commit; a device or pipe is
-    // written in place.
+    // written in place, and so is an existing file that may be written in a folder that may
+    // not (emptied at the first write, so a run that fails before it keeps the file).
     std::unique_ptr<OutputSink> create_write(const std::string& name) override;
     std::optional<FileId> identify(const std::string& name) override;
 };
+
+// Temporary files removed when a signal ends the program. A program that writes files under
+// temporary names calls remove_temporaries_on_signals once at start; from then on SIGHUP,
+// SIGINT, SIGPIPE and SIGTERM (unless ignored when the program started) remove every file
+// registered at that moment and end the program by the same signal, so that its parent sees
+// the signal (a shell: status 128 + n). The handler calls only async-signal-safe functions.
+void remove_temporaries_on_signals();
+// Creates a temporary file (open with O_CREAT | O_EXCL, the flags and mode given) and
+// registers it, with the signals held off in between; -1 and errno as open's on failure.
+// `slot` receives the registration to release (or -1 when the table was full).
+int open_registered_temporary(const char* path, int flags, int mode, int& slot);
+// The file has been renamed or removed: a signal no longer removes it.
+void release_temporary(int slot);
 
 // Files held in memory, for tests. A created file appears in `files` when its sink commits.
 class MemoryFileSystem final : public FileSystem {
@@ -169,6 +202,7 @@ public:
     std::map<std::string, std::string> files;
     std::set<std::string> unwritable;     // names whose creation fails
     std::set<std::string> failing_writes;  // names whose every write fails (a full disk)
+    std::set<std::string> read_once;       // names read like a pipe: once, then empty
     std::unique_ptr<InputFile> open_read(const std::string& name) override;
     std::unique_ptr<OutputSink> create_write(const std::string& name) override;
     std::optional<FileId> identify(const std::string& name) override;

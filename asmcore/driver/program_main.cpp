@@ -46,6 +46,7 @@ void open_standard_descriptors() {
 
 int program_main(const Backend& backend, int argc, char** argv) {
     open_standard_descriptors();
+    remove_temporaries_on_signals();
     FileSink out(stdout);
     FileSink err(stderr);
     RealFileSystem files;

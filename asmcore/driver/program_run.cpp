@@ -43,7 +43,19 @@ void write_help(Assembler& as) {
         out.write("\n              the CPU's own keywords:");
         for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
     }
-    out.write("\n  --help      show this text"
+    out.write("\n  -F format, --format format"
+              "\n              file of an absolute program: s19 (default), s19+s0 (S0 header naming the"
+              "\n              module), ihex (name.hex), bin (name.bin, raw image), decb (name.bin,"
+              "\n              Color Computer LOADM file); a relocatable module is always name.ro"
+              "\n  --fill byte"
+              "\n              with bin: the byte of the gaps (default $FF)"
+              "\n  --bin-range start-end"
+              "\n              with bin: the addresses the image covers (code outside is left out)"
+              "\n  --symbols file"
+              "\n              after a run without errors, every absolute symbol as NAME EQU $hhhh"
+              "\n  --symbols-format=equ|map"
+              "\n              map: hhhh NAME lines by address, for a debugger"
+              "\n  --help      show this text"
               "\n  --version   show the program and its version"
               "\n  --          end of the options\n");
 }
@@ -55,12 +67,17 @@ void write_version(Assembler& as) {
     out.print(" %1d.%1d%1d\n", VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
 }
 
+constexpr std::string_view DEFINITION_OPERATION = " SET ";
+
 // A -D text is NAME or NAME=VALUE: NAME a symbol name that is not reserved, VALUE an expression
-// that is complete and known before the first line (no symbol of the source in it).
+// that is complete and known before the first line (no symbol of the source in it), and the
+// statement NAME SET VALUE within one statement buffer, as a source line holding it would be.
 bool definition_is_well_formed(Assembler& as, const std::string& text) {
     std::size_t eq = text.find('=');
     std::string name = text.substr(0, eq);
     if (name.empty() || !is_symbol_start(name[0])) return false;
+    const std::size_t value_length = eq == std::string::npos ? 1 : text.size() - eq - 1;
+    if (name.size() + DEFINITION_OPERATION.size() + value_length > STATEMENT_BUFFER_SIZE) return false;
     for (char c : name)
         if (!is_symbol_char(c)) return false;
     if (const SymbolEntry* sym = find_symbol(as, name))
@@ -86,7 +103,9 @@ bool definition_is_well_formed(Assembler& as, const std::string& text) {
 void apply_definitions(Assembler& as) {
     for (const std::string& text : as.opt.definitions) {
         std::size_t eq = text.find('=');
-        std::string line = text.substr(0, eq) + " SET " + (eq == std::string::npos ? "1" : text.substr(eq + 1));
+        std::string line = text.substr(0, eq);
+        line += DEFINITION_OPERATION;
+        line += eq == std::string::npos ? "1" : text.substr(eq + 1);
         // A line read from a file holds no LF or CR, and the operand field ends at either.
         std::size_t n = std::min(line.find_first_of("\n\r"), std::min(line.size(), STATEMENT_BUFFER_SIZE));
         std::memcpy(as.input.source_line, line.data(), n);
@@ -116,7 +135,58 @@ void write_usage(Assembler& as) {
     err.write("\n   o = [Output file name]");
     err.write("\n   p = [Printer init. file name]");
     err.write("\n   --opt = [OPT keywords, as in OPT ltr,label]");
+    err.write("\n   -F, --format = [s19, s19+s0, ihex, bin or decb] (--fill byte, --bin-range start-end for bin)");
+    err.write("\n   --symbols = [symbol file] (--symbols-format=map: by address)");
     err.write("\n\n");
+}
+
+// -F/--format, --fill, --bin-range, --symbols and --symbols-format. A value that cannot be used
+// stops the run before anything is written (false).
+bool take_output_option(Assembler& as, int option, const char* value) {
+    OptionState& o = as.opt;
+    const char* fault = nullptr;
+    switch (option) {
+    case 'F':
+    case LONG_FORMAT:
+        if (std::optional<image::Format> format = image::parse_format(value))
+            o.image_format = *format;
+        else
+            fault = msg::unknown_format;
+        break;
+    case LONG_FILL:
+        if (std::optional<uint32_t> fill = image::parse_number(value, 0xFF))
+            o.image_fill = static_cast<uint8_t>(*fill);
+        else
+            fault = msg::bad_fill_byte;
+        break;
+    case LONG_BIN_RANGE:
+        o.image_range = image::parse_address_range(value);
+        if (!o.image_range) fault = msg::bad_bin_range;
+        break;
+    case LONG_SYMBOLS: o.symbols_file = value; break;
+    case LONG_SYMBOLS_FORMAT:
+        if (std::strcmp(value, "map") == 0 || std::strcmp(value, "equ") == 0)
+            o.symbols_as_map = value[0] == 'm';
+        else
+            fault = msg::unknown_symbols_format;
+        break;
+    default: break;
+    }
+    if (fault) as.env.standard_error->print("%s: %s -- %s\n", as.run.program_name.c_str(), fault, value);
+    return fault == nullptr;
+}
+
+// --fill and --bin-range shape a binary image only.
+bool output_options_agree(Assembler& as) {
+    const OptionState& o = as.opt;
+    if (o.image_format == image::Format::bin) return true;
+    for (const char* option : {o.image_fill ? "--fill" : nullptr, o.image_range ? "--bin-range" : nullptr}) {
+        if (!option) continue;
+        as.env.standard_error->print("%s: %s %s -- %s\n", as.run.program_name.c_str(), option,
+                                     msg::option_needs_binary, image::format_name(o.image_format));
+        return false;
+    }
+    return true;
 }
 
 // The state every run starts from, in the order of start-up.
@@ -136,7 +206,7 @@ void run_pass(Assembler& as) {
     as.input.line_number = 0;
     apply_definitions(as);
     for (const std::string& name : as.run.source_files) {
-        std::unique_ptr<InputFile> file = as.env.files->open_read(name);
+        std::unique_ptr<InputFile> file = open_source_file(as, name);
         if (!file) {
             // A missing source is a failed build: it counts as an error, once (in pass 2).
             if (as.run.pass == 2) {
@@ -314,6 +384,11 @@ constexpr LongOption long_options[] = {
     {"diagnostics", true, LONG_DIAGNOSTICS},
     {"depfile", true, LONG_DEPFILE},
     {"opt", true, LONG_OPT},
+    {"format", true, LONG_FORMAT},
+    {"fill", true, LONG_FILL},
+    {"bin-range", true, LONG_BIN_RANGE},
+    {"symbols", true, LONG_SYMBOLS},
+    {"symbols-format", true, LONG_SYMBOLS_FORMAT},
 };
 
 void write_long_option_message(Assembler& as, const char* text, std::string_view option) {
@@ -434,10 +509,19 @@ int run_assembler(Assembler& as, int argc, char** argv) {
                 if (!as.opt.command_line_opt.empty()) as.opt.command_line_opt += ',';
                 as.opt.command_line_opt += reader.argument;
                 break;
+            case 'F':
+            case LONG_FORMAT:
+            case LONG_FILL:
+            case LONG_BIN_RANGE:
+            case LONG_SYMBOLS:
+            case LONG_SYMBOLS_FORMAT:
+                if (!take_output_option(as, c, reader.argument)) return 1;
+                break;
             case '?': as.run.command_line_faulty = true; break;
             default: break;
             }
         }
+        if (!output_options_agree(as)) return 1;
         for (int i = reader.index; i < argc; ++i) as.run.source_files.emplace_back(argv[i]);
         if (as.run.source_files.empty()) {
             err.write("No files found!\n");
@@ -448,6 +532,12 @@ int run_assembler(Assembler& as, int argc, char** argv) {
 
         run_first_pass(as);
         select_section(as, 0, nullptr);
+        // Pass 1 has shown whether the module is relocatable; its object is then a .ro file.
+        if (as.sections.relocatable_output && as.opt.image_format != image::Format::s19) {
+            err.print("%s: %s -- %s\n", as.run.program_name.c_str(), msg::format_for_relocatable,
+                      image::format_name(as.opt.image_format));
+            return 1;
+        }
         as.run.pass = 2;
         reset_for_pass(as);
         open_output_files(as);

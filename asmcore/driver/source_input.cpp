@@ -98,6 +98,21 @@ void report_cut_line(Assembler& as, bool assembled) {
 
 }  // namespace
 
+std::unique_ptr<InputFile> open_source_file(Assembler& as, const std::string& name) {
+    std::map<std::string, std::string>& held = as.input.held_sources;
+    if (auto it = held.find(name); it != held.end()) return std::make_unique<TextInput>(it->second);
+    std::unique_ptr<InputFile> file = as.env.files->open_read(name);
+    if (!file || file->rereadable()) return file;
+    std::string text;
+    char block[SOURCE_BLOCK_SIZE];
+    for (std::size_t n; (n = file->read(block, sizeof block)) > 0;) {
+        if (text.size() + n > HELD_SOURCE_LIMIT) fatal_error(as, msg::held_source_too_large);
+        text.append(block, n);
+    }
+    if (file->failed()) fatal_error(as, msg::source_read_error);
+    return std::make_unique<TextInput>(held.emplace(name, std::move(text)).first->second);
+}
+
 int read_source_line(Assembler& as) {
     InputState& in = as.input;
     SourceStack& st = in.stack;
@@ -118,6 +133,7 @@ int read_source_line(Assembler& as) {
             return 1;
         }
         level.clear();
+        as.symbols.local_scope = level.outer_local_scope;
         // A definition begun in this expansion ends with it.
         if (as.macros.defining_macro && as.macros.definition_level == st.macro_depth) {
             as.macros.defining_macro = false;
@@ -132,6 +148,7 @@ int read_source_line(Assembler& as) {
 bool enter_include_level(Assembler& as, const std::string& name, std::unique_ptr<InputFile> file) {
     SourceStack& st = as.input.stack;
     if (st.input_top + 1 >= FILE_LEVELS) return false;
+    if (as.env.observer && as.run.pass == 2) as.env.observer->include_entered(as, name);
     SourceFile& level = st.input_levels[++st.input_top];
     level.name = name;
     level.file = std::move(file);
@@ -185,6 +202,7 @@ void assemble_file(Assembler& as) {
         if (as.run.pass == 2 &&
             (stmt.force_listing || (as.opt.opt_listing && !stmt.suppress_listing && as.listing.listing_on)))
             list_statement(as);
+        if (as.env.observer && as.run.pass == 2) as.env.observer->statement(as, statement, capturing);
         as.emit.line_code_count = 0;
         stmt.line_cycles = 0;
     }

@@ -44,7 +44,7 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
         emit_reloc_word(as, static_cast<uint16_t>(value));
         return;
     }
-    if (value < -127 || value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -127)) report_warning(as, msg::value_truncated);
     emit_reloc_byte(as, low_byte(value));
 }
 

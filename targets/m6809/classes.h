@@ -67,9 +67,14 @@ const char* skip_register_name(const char* p);
 void register_6809_reserved_words(Assembler& as);
 
 // Encoder pieces.
+// (In a namespace of the CPU: a program may link every back-end, and each has these two.)
+namespace m6809 {
 void add_cycles(Assembler& as, int n);
 // Indexed encoding of opcode (the indexed-column opcode; any prebyte already emitted).
 void encode_indexed(Assembler& as, uint8_t opcode);
+}  // namespace m6809
+using m6809::add_cycles;
+using m6809::encode_indexed;
 // The postbyte and offset of an indexed operand, after the opcode (and the mask of AIM..TIM).
 void encode_index_postbyte(Assembler& as);
 // The W forms ,W  n,W  ,W++  ,--W and their indirect forms (base 0x80, or 0x90 indirect).

@@ -76,7 +76,7 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (value < -128 || value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -128)) report_warning(as, msg::value_truncated);
     emit_reloc_byte(as, low_byte(value));
 }
 
@@ -89,7 +89,10 @@ void encode_immediate_word(Assembler& as, uint8_t opcode) {
 
 // Whether an address just evaluated, after the prefix `forced`, takes the direct form. Unforced,
 // a fixed value takes it when in_page says it lies in the page SETDP declared.
+// Without any SETDP or DIRECT in the pass the program manages DP itself, and '<' takes the low
+// byte of any address (not under OPT strict).
 bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
+    if (forced == ForcedForm::short_form && !as.opt.direct_page_declared && !as.opt.strict) return true;
     return choose_direct_form(as, forced, true, in_page, as.opt.direct_page);
 }
 
@@ -205,6 +208,7 @@ void encode_load_quad(Assembler& as, uint8_t opcode, Mode mode) {
 // SETDP n: the page DP is declared to hold, for the choice of direct forms from here on. A value
 // not known yet is refused in both passes alike, so that both choose the same forms.
 void set_direct_page(Assembler& as) {
+    as.opt.direct_page_declared = true;
     if (!evaluate_expression(as)) {
         report_error(as, msg::instruction_requires_operand_lc);
         return;
@@ -223,7 +227,7 @@ void set_direct_page(Assembler& as) {
 
 }  // namespace
 
-void add_cycles(Assembler& as, int n) {
+void m6809::add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 

@@ -117,17 +117,19 @@ void encode_auto_step(Assembler& as, uint8_t base, int reg, int32_t value, bool 
 // The forms of a constant offset, shortest first.
 constexpr uint8_t NO_OFFSET = 0, OFFSET_5 = 1, OFFSET_8 = 2, OFFSET_16 = 3;
 
-// The shortest form that holds an offset known to be final and absolute.
-uint8_t offset_form(int32_t value, bool indirect) {
-    if (value == 0) return NO_OFFSET;
+// The shortest form that holds an offset known to be final and absolute; keep_zero: a written 0
+// keeps the 5-bit form (OPT offset0).
+uint8_t offset_form(int32_t value, bool indirect, bool keep_zero) {
+    if (value == 0 && !keep_zero) return NO_OFFSET;
     if (!indirect && value >= -16 && value <= 15) return OFFSET_5;
     return fits_in_byte(value) ? OFFSET_8 : OFFSET_16;
 }
 
 // The shortest form that holds the offset: none, 5 bits (not indirect), 8 or 16 bits; a forced
-// form takes 8 (<) or 16 (>) bits whatever the value. Unknown means not known yet or relocatable.
+// form takes 8 (<) or 16 (>) bits whatever the value. Under OPT offset0 an offset of 0 that was
+// written (0,X) keeps the 5-bit form; ,X alone has none.
 void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unknown, bool indirect,
-                            ForcedForm forced) {
+                            ForcedForm forced, bool written) {
     const uint8_t postbyte = static_cast<uint8_t>(base + index_register_bits(as, reg));
     if (forced == ForcedForm::short_form) {
         check_forced_offset(as, value);
@@ -136,9 +138,10 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
         add_cycles(as, 1);
         return;
     }
-    uint8_t form = forced == ForcedForm::long_form || unknown ? OFFSET_16 : offset_form(value, indirect);
+    const bool keep_zero = written && !indirect && as.opt.zero_offset_kept;
+    uint8_t form = forced == ForcedForm::long_form || unknown ? OFFSET_16 : offset_form(value, indirect, keep_zero);
     if (forced == ForcedForm::none && as.opt.relax) {
-        const uint8_t need = is_relocatable_value(as.eval.last_expr) ? OFFSET_16 : offset_form(value, indirect);
+        const uint8_t need = is_relocatable_value(as.eval.last_expr) ? OFFSET_16 : offset_form(value, indirect, keep_zero);
         form = relaxed_form(as, need, form);
         if (indirect && form == OFFSET_5) form = OFFSET_8;
     }
@@ -164,7 +167,7 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
 
 }  // namespace
 
-void encode_indexed(Assembler& as, uint8_t opcode) {
+void m6809::encode_indexed(Assembler& as, uint8_t opcode) {
     add_cycles(as, 2);
     emit_byte(as, opcode);
     encode_index_postbyte(as);
@@ -200,7 +203,7 @@ void encode_index_postbyte(Assembler& as) {
         return;
     }
 
-    evaluate_expression(as);
+    const bool written = evaluate_expression(as);
     const int32_t value = as.eval.last_expr.value;
     const bool unfixed = as.eval.expr_unfixed;
     step_character(p);  // taken to be the ','
@@ -239,5 +242,5 @@ void encode_index_postbyte(Assembler& as) {
         encode_auto_step(as, base, reg, value, offset_unknown, decrements, increments, indirect);
         return;
     }
-    encode_constant_offset(as, base, reg, value, offset_unknown, indirect, forced);
+    encode_constant_offset(as, base, reg, value, offset_unknown, indirect, forced, written);
 }

@@ -95,6 +95,7 @@ TEST(Opt, KeywordsAndMatchingRules) {
     };
     for (const OptCase& c : cases) {
         TestAssembler t(m6809_backend);
+        t->opt.strict = true;  // an unknown keyword is refused
         run_opt(t, c.operand);
         EXPECT_EQ(flags_of(t.as()), c.after) << c.operand;
         EXPECT_EQ(messages(t), c.messages) << c.operand;

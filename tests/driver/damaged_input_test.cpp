@@ -75,6 +75,17 @@ TEST(AddressWrap, ANegativeOriginWrapsLikeTheSameAddressWrittenPositive) {
     EXPECT_EQ(label.bytes_at(0xFFFE), "01 FF FE");
 }
 
+TEST(AddressWrap, ANegativeOriginIsWarnedOfLikeOnePastTheTop) {
+    // Each origin on its own (the code at -2 does not wrap).
+    for (const char* source : {" ORG -2\n FCB 1\n", " ORG -$10000\n", " ORG -$10001\n", " ORG $10000\n"}) {
+        RunResult r = run_assembler_in_memory(m6809_backend, {"prog.asm"}, {{"prog.asm", source}});
+        EXPECT_EQ(r.status, 0) << source;
+        EXPECT_NE(r.out.find("***** 00001 (00000) Warning - Value Trucated"), std::string::npos) << source << r.out;
+        EXPECT_EQ(r.out.find("Warning - Value Trucated", r.out.find("Value Trucated") + 1), std::string::npos)
+            << "warned twice: " << source;
+    }
+}
+
 TEST(RunawayCode, TheCodeBytesOfARunAreCapped) {
     // 12 bytes a pass, 24 in the run; RMB reserves and emits nothing.
     const std::string source = " BSZ 10\n FDB 1\n RMB 5000\n";

@@ -89,8 +89,12 @@ TEST(Hd6301, TheOptionsInPrograms) {
     EXPECT_NE(h6301.line(2).find("[ 2 ]"), std::string::npos) << h6301.line(2);  // the 6800's NOP
     EXPECT_NE(h6301.line(4).find("[ 1 ]"), std::string::npos) << h6301.line(4);  // the 6301's
 
+    // Another CPU's keyword is ignored with a warning, and refused under OPT strict.
     Assembly other = assemble_6800(" OPT h6309\n END\n");
-    EXPECT_EQ(other.error_texts(), "Unrecognized OPT;");
+    EXPECT_EQ(other.error_texts(), "");
+    EXPECT_NE(other.warning_texts().find("h6309"), std::string::npos) << other.warning_texts();
+    Assembly strict = assemble_6800(" OPT strict\n OPT h6309\n END\n");
+    EXPECT_EQ(strict.error_texts(), "Unrecognized OPT;");
 }
 
 }  // namespace

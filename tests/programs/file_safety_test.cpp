@@ -1,7 +1,9 @@
 // The real program against real files and descriptors: full devices, outputs that are inputs,
 // fatal runs, closed standard streams, directories and endless devices.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,44 @@ TEST(FileSafety, AnOutputThatIsTheSameFileAsAnInputIsRefused) {
     }
 }
 
+TEST(FileSafety, TwoOutputsThatAreOneFileAreRefused) {
+    // prog.s19 and prog.lst exist; link.lst is a link to link.s19; sub is a folder.
+    const CommandCase cases[] = {
+        {" --depfile prog.s19 prog.asm", "Two outputs are the same file: object file and dependency file [prog.s19]"},
+        {" -l --depfile prog.lst prog.asm", "Two outputs are the same file: listing file and dependency file"},
+        {" -l -o link prog.asm", "Two outputs are the same file: object file and listing file"},
+        // Files still to be made: the same name in the same folder, however the folder is written.
+        {" -o new --depfile ./new.s19 prog.asm", "Two outputs are the same file: object file and dependency file"},
+        {" -o new -l --depfile sub/../new.lst prog.asm", "Two outputs are the same file: listing file and dependency"},
+        {" -o sub/new --depfile sub//./new.s19 prog.asm", "Two outputs are the same file: object file and dependency"},
+    };
+    for (const CommandCase& c : cases) {
+        std::string dir = make_temp_directory("two-outputs");
+        RemovedAtEnd cleanup(dir);
+        write_file(dir + "/prog.asm", SOURCE);
+        for (const char* name : {"prog.s19", "prog.lst", "link.s19"}) write_file(dir + "/" + name, "old");
+        ASSERT_EQ(symlink("link.s19", (dir + "/link.lst").c_str()), 0);
+        ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+        ProcessResult r = run_process(vork6809 + c.command, dir);
+        EXPECT_EQ(r.status, 255) << c.command;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.command << "\n" << r.out;
+        for (const char* name : {"prog.s19", "prog.lst", "link.s19"})
+            EXPECT_EQ(read_file(dir + "/" + name), "old") << c.command << " " << name;
+        EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.asm", "prog.s19", "prog.lst", "link.s19", "link.lst", "sub"}))
+            << c.command;
+        EXPECT_TRUE(names_in(dir + "/sub").empty()) << c.command;
+    }
+    // Different names in one folder, and one name in two folders, are different files.
+    std::string dir = make_temp_directory("two-outputs");
+    RemovedAtEnd cleanup(dir);
+    write_file(dir + "/prog.asm", SOURCE);
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+    ProcessResult r = run_process(vork6809 + " -l --depfile sub/prog.s19 prog.asm", dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(dir + "/prog.s19"), OBJECT);
+    EXPECT_NE(read_file(dir + "/sub/prog.s19").find("prog.s19:"), std::string::npos);
+}
+
 TEST(FileSafety, AFatalRunKeepsTheEarlierOutputsAndLeavesNoTemporaryFile) {
     std::string dir = make_temp_directory("fatal");
     RemovedAtEnd cleanup(dir);
@@ -175,6 +215,89 @@ TEST(FileSafety, ADirectoryIsNoFile) {
         EXPECT_EQ(r.status, c.status) << c.command;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.command << "\n" << r.out;
     }
+}
+
+TEST(FileSafety, ASourceThatCanBeReadOnlyOnceIsHeldForBothPasses) {
+    struct Case {
+        std::string command;
+        std::string object;
+    };
+    const Case cases[] = {
+        {"printf ' FCB 1,2\\n' | " + vork6809 + " -o prog /dev/stdin", OBJECT},
+        {"(printf ' FCB 1,2\\n' > src.fifo &); timeout 60 " + vork6809 + " -o prog src.fifo", OBJECT},
+        // INCLUDE of a pipe, and the pipe named twice: its text both times.
+        {"printf ' FCB 1\\n' | " + vork6809 + " -o prog inc.asm", "S10800000102030102EE\nS9030000FC\n"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = make_temp_directory("read-once");
+        RemovedAtEnd cleanup(dir);
+        write_file(dir + "/inc.asm", " INCLUDE /dev/stdin\n FCB 2,3\n INCLUDE /dev/stdin\n FCB 2\n");
+        ASSERT_EQ(mkfifo((dir + "/src.fifo").c_str(), 0600), 0);
+        ProcessResult r = run_process(c.command, dir);
+        EXPECT_EQ(r.status, 0) << c.command << "\n" << r.out;
+        EXPECT_EQ(read_file(dir + "/prog.s19"), c.object) << c.command;
+    }
+}
+
+TEST(FileSafety, ASourceReadOnceIsBounded) {
+    std::string dir = make_temp_directory("read-once-limit");
+    RemovedAtEnd cleanup(dir);
+    write_file(dir + "/prog.s19", "old");
+    // 65 MiB of empty lines through a pipe: more than a source read once may hold.
+    ProcessResult r = run_process("head -c 68157440 /dev/zero | tr '\\0' '\\n' | " + vork6809 + " -o prog /dev/stdin", dir);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("Source file too large to hold (read once, over 64 MiB)"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(dir + "/prog.s19"), "old");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.s19"}));
+}
+
+// Runs a shell command in `dir` as a user who may not write there: as root (who may write
+// anywhere) the command runs as the user nobody. Standard output goes to `out`.
+int run_without_root(const std::string& command, const std::string& dir, const std::string& out) {
+    pid_t pid = fork();
+    if (pid != 0) {
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || chdir(dir.c_str()) != 0) _exit(120);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(122);
+}
+
+TEST(FileSafety, AnOutputInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    std::string dir = make_temp_directory("read-only-folder");
+    RemovedAtEnd cleanup(dir);
+    std::string big;
+    for (int i = 0; i < 300; ++i) big += " FCB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n";
+    write_file(dir + "/prog.asm", SOURCE);
+    write_file(dir + "/big.asm", big);
+    write_file(dir + "/bad.asm", " FCB 1\n BAD\n");
+    for (const char* name : {"prog.s19", "prog.lst", "big.s19", "bad.s19"}) {
+        write_file(dir + "/" + name, "old");
+        ASSERT_EQ(chmod((dir + "/" + name).c_str(), 0666), 0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    const std::string out = make_temp_directory("read-only-folder-out") + "/out";
+
+    // Written in place, listing and object.
+    EXPECT_EQ(run_without_root(vork6809 + " -l prog.asm", dir, out), 0) << read_file(out);
+    EXPECT_EQ(read_file(dir + "/prog.s19"), OBJECT);
+    EXPECT_NE(read_file(dir + "/prog.lst").find("FCB        1,2"), std::string::npos);
+    // Every write is still checked: a file size limit of 4 KiB stops the object mid-way.
+    EXPECT_EQ(run_without_root("trap '' XFSZ; ulimit -f 4; " + vork6809 + " big.asm", dir, out), 255);
+    EXPECT_NE(read_file(out).find("Object file write error"), std::string::npos) << read_file(out);
+    // A run with errors writes its object as any run does.
+    EXPECT_EQ(run_without_root(vork6809 + " bad.asm", dir, out), 1) << read_file(out);
+    EXPECT_EQ(read_file(dir + "/bad.s19"), "S104000001FA\nS9030000FC\n");
+    // A new file cannot be made there.
+    EXPECT_EQ(run_without_root(vork6809 + " -o new prog.asm", dir, out), 255);
+    EXPECT_NE(read_file(out).find("Can't create object file"), std::string::npos) << read_file(out);
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.asm", "big.asm", "bad.asm", "prog.s19", "prog.lst",
+                                                    "big.s19", "bad.s19"}));
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
 }
 
 TEST(FileSafety, EndlessDevicesEndTheRun) {
