@@ -6,7 +6,13 @@
 
 void note_sized_statement(Assembler& as, std::size_t ordinal) {
     RelaxState& relax = as.relax;
-    if (as.run.pass != 1 || relax.checking) return;
+    if (as.run.pass != 1 || relax.checking || relax.hazard) return;
+    if (relax.statements.size() >= RELAX_CHECKED_STATEMENTS) {
+        relax.hazard = true;
+        relax.statements = {};
+        relax.texts = {};
+        return;
+    }
     const StatementState& st = as.stmt;
     const SectionState& sec = as.sections;
     SizedStatement s;

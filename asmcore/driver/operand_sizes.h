@@ -15,6 +15,9 @@ struct SymbolEntry;
 // a few times at most, so real programs settle in two or three rounds; a chain of branches at
 // the edge of their reach, each pushed out by the next, takes one round per branch.
 constexpr int RELAX_ROUND_LIMIT = 32;
+// Statements a round keeps for its check; a round with more ends by the rule of the rounds alone
+// (one that grew nothing), so the memory kept stays bounded.
+constexpr std::size_t RELAX_CHECKED_STATEMENTS = std::size_t{1} << 20;
 
 // An instruction of the round whose sized operand read a forward reference, kept so that the end
 // of the round can assemble it again with the values the round arrived at: the state it was
