@@ -67,9 +67,12 @@ bool forms_hold_their_values(Assembler& as) {
     SectionState& sec = as.sections;
     OptionState& opt = as.opt;
     SymbolEntry* narg = as.symbols.narg_symbol;
-    // Only the location counter and the byte count move when pass 1 emits.
+    // Only the location counter and the byte count move when pass 1 emits; the statement's
+    // cycles and code count must not reach the next line listed.
     const int32_t location_counter = as.emit.location_counter;
     const int64_t emitted_bytes = as.emit.emitted_bytes;
+    const int line_code_count = as.emit.line_code_count;
+    const int line_cycles = st.line_cycles;
     const SectionState sections = sec;
     const OptionState options = opt;
     const int32_t narg_value = narg ? narg->value : 0;
@@ -114,6 +117,8 @@ bool forms_hold_their_values(Assembler& as) {
     relax.checking = false;
     as.emit.location_counter = location_counter;
     as.emit.emitted_bytes = emitted_bytes;
+    as.emit.line_code_count = line_code_count;
+    st.line_cycles = line_cycles;
     sec = sections;
     opt = options;
     if (narg) narg->value = narg_value;
