@@ -359,7 +359,7 @@ json Server::references(const json& params) {
             json out = json::array();
             for (const ServiceInclude& other : p.result.includes)
                 if (other.file == inc.file)
-                    if (json loc = location(p, other.from, static_cast<int>(other.name.size())); !loc.is_null())
+                    if (json loc = location(p, other.from, other.written_length); !loc.is_null())
                         if (std::find(out.begin(), out.end(), loc) == out.end()) out.push_back(loc);
             return out;
         }

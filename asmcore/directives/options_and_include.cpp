@@ -1,6 +1,7 @@
 // OPT and its keywords, the listing controls PAGE, SPC, WIDTH, TTL and STTL, INCLUDE and
 // INCLUDEBIN.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -309,17 +310,24 @@ void directive_sttl(Assembler& as) { take_rest_of_operand(as, as.listing.subtitl
 
 namespace {
 
-// The name as written (relative to the working folder), then beside the file that holds the
-// INCLUDE, then in each -I folder in order. `name` becomes the path that was opened.
-std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name) {
-    if (std::unique_ptr<InputFile> file = open_source_file(as, name)) return file;
-    if (name.empty() || name[0] == '/') return nullptr;
+// A relative name beside the file that holds the INCLUDE, then in each -I folder in order, then
+// as written (from the working folder); an absolute name as written. `name` becomes the path
+// that was opened; `reason` the system's reason of the most telling failure (not merely a
+// missing file, when there was one).
+std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name, int& reason) {
+    reason = ENOENT;
+    auto try_path = [&](std::string path) -> std::unique_ptr<InputFile> {
+        std::unique_ptr<InputFile> file = open_source_file(as, path);
+        if (file)
+            name = std::move(path);
+        else if (errno != ENOENT && errno != 0)
+            reason = errno;
+        return file;
+    };
+    if (name.empty() || name[0] == '/') return try_path(name);
     auto try_in = [&](const std::string& folder) -> std::unique_ptr<InputFile> {
         if (folder.empty()) return nullptr;
-        std::string path = folder.back() == '/' ? folder + name : folder + "/" + name;
-        std::unique_ptr<InputFile> file = open_source_file(as, path);
-        if (file) name = std::move(path);
-        return file;
+        return try_path(folder.back() == '/' ? folder + name : folder + "/" + name);
     };
     const std::string& holder = as.input.stack.input_levels[as.input.stack.input_top].name;
     std::size_t slash = holder.rfind('/');
@@ -327,14 +335,14 @@ std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name) {
         if (std::unique_ptr<InputFile> file = try_in(holder.substr(0, slash + 1))) return file;
     for (const std::string& folder : as.opt.include_dirs)
         if (std::unique_ptr<InputFile> file = try_in(folder)) return file;
-    return nullptr;
+    return try_path(name);
 }
 
 }  // namespace
 
 // INCLUDE name: the named file is read in place of the statement, in both passes. The name
-// ends at the first blank and is taken as written (quotes are part of it); a name not found
-// from the working folder is looked for beside the including file and in the -I folders.
+// ends at the first blank and is taken as written (quotes are part of it); a relative name is
+// looked for beside the including file, in the -I folders and in the working folder.
 void directive_include(Assembler& as) {
     const char* p = as.stmt.operand_cursor;
     const char* end = p;
@@ -348,13 +356,14 @@ void directive_include(Assembler& as) {
     }
     try {
         std::string name(p, static_cast<std::size_t>(end - p));
-        std::unique_ptr<InputFile> file = open_include_file(as, name);
+        int reason = 0;
+        std::unique_ptr<InputFile> file = open_include_file(as, name, reason);
         if (!file) {
-            report_error(as, msg::file_not_found);
+            report_missing_include(as, name, reason);
             return;
         }
         if (is_output_file(as, name)) {
-            report_error(as, msg::file_being_written);
+            report_error(as, msg::file_being_written, name);
             return;
         }
         // Beyond the last file level (a file that includes itself, say) nothing more is read.
@@ -402,13 +411,14 @@ void directive_includebin(Assembler& as) {
     }
     try {
         std::string name(name_start, static_cast<std::size_t>(name_end - name_start));
-        std::unique_ptr<InputFile> file = open_include_file(as, name);
+        int reason = 0;
+        std::unique_ptr<InputFile> file = open_include_file(as, name, reason);
         if (!file) {
-            report_error(as, msg::file_not_found);
+            report_error(as, msg::file_not_found, file_reason(name, reason));
             return;
         }
         if (is_output_file(as, name)) {
-            report_error(as, msg::file_being_written);
+            report_error(as, msg::file_being_written, name);
             return;
         }
         note_file_read(as, name);
@@ -419,7 +429,7 @@ void directive_includebin(Assembler& as) {
         for (std::size_t got; bytes.size() <= static_cast<std::size_t>(DATA_COUNT_LIMIT) &&
                               (got = file->read(block, sizeof block)) > 0;)
             bytes.append(block, got);
-        if (file->failed()) fatal_error(as, msg::binary_file_read_failed);
+        if (file->failed()) fatal_error(as, msg::binary_file_read_failed, file_reason(name, errno));
         const int64_t size = static_cast<int64_t>(bytes.size());
         if (length < 0) length = size - offset;
         if (offset > size || length < 0 || offset + length > size) {

@@ -1,6 +1,7 @@
 // Operand logic shared by the CPU back-ends.
 #include "asmcore/driver/backend_support.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -36,11 +37,34 @@ bool target_in_place(Assembler& as, const ExprValue& target) {
     return relaxed_form(as, need_direct ? 0 : 1, two_pass ? 0 : 1) == 0;
 }
 
+// "Branch out of Range", naming the target (by its name where the operand has one, else by its
+// address) and its distance. Out of line: the branch path stays lean.
+[[gnu::cold, gnu::noinline]] void report_branch_out_of_range(Assembler& as, const ExprValue& target,
+                                                             int64_t displacement) {
+    char target_text[SYMBOL_LENGTH + 8];
+    if (target.symbol)
+        std::snprintf(target_text, sizeof target_text, "%.*s", static_cast<int>(target.symbol->name_length),
+                      target.symbol->name);
+    else
+        std::snprintf(target_text, sizeof target_text, "$%04X", static_cast<unsigned>(target.value) & 0xFFFFu);
+    report_error_detail(as, msg::branch_out_of_range, msg::detail_branch_distance, target_text,
+                        static_cast<long long>(displacement), -128, 127);
+}
+
 }  // namespace
 
 bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest) {
     if (value >= lowest && value <= 0xFF) return true;
     return !as.opt.strict && ((value >= -0x100 && value <= 0xFF) || (value >= 0xFF00 && value <= 0xFFFF));
+}
+
+void report_byte_value(Assembler& as, bool error, const char* message, int64_t value, int64_t lowest) {
+    const char* format = as.opt.strict ? msg::detail_value_range : msg::detail_byte_value;
+    const long long v = value, low = as.opt.strict ? lowest : -0x100;
+    if (error)
+        report_error_detail(as, message, format, v, low, 255LL);
+    else
+        report_warning_detail(as, message, format, v, low, 255LL);
 }
 
 bool names_ccr(const Assembler& as, const char* p) { return !as.opt.strict && match_keyword(p, "ccr"); }
@@ -66,7 +90,7 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
     if (as.run.pass == 2) {
         bool faulty = !target_in_place(as, target);
         if (!faulty && (displacement < -128 || displacement > 127)) {
-            report_error(as, msg::branch_out_of_range);
+            report_branch_out_of_range(as, target, displacement);
             faulty = true;
         }
         if (faulty) displacement = as.stmt.line_address - end_address;

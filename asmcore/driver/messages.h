@@ -17,7 +17,9 @@ inline constexpr const char* unrecognized_option = "unrecognized option";
 inline constexpr const char* option_requires_argument = "option requires an argument";
 inline constexpr const char* option_takes_no_argument = "option takes no argument";
 inline constexpr const char* bad_definition = "malformed definition (NAME or NAME=VALUE, VALUE a constant expression)";
-inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics format (known: gnu)";
+inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics format (known: gnu, classic)";
+inline constexpr const char* source_after_end = "Source file after END not read";
+inline constexpr const char* defined_on_command_line = "Symbol defined on the command line";
 inline constexpr const char* bad_opt_keywords = "unknown OPT keyword in the list";
 inline constexpr const char* unknown_format = "unknown output format (known: s19, s19+s0, ihex, bin, decb)";
 inline constexpr const char* bad_fill_byte = "bad fill byte ($hex, 0xhex or decimal, 0 to 255)";
@@ -27,6 +29,19 @@ inline constexpr const char* bytes_rewritten = "%s: warning: %u code bytes repla
 inline constexpr const char* bytes_outside_range = "%s: warning: %u code bytes lie outside the binary range $%04X-$%04X and are left out\n";
 inline constexpr const char* unknown_symbols_format = "unknown symbol file format (known: equ, map)";
 inline constexpr const char* format_for_relocatable = "a relocatable module is written as a .ro object file, in no other format";
+
+// Notes and details of the editor form
+inline constexpr const char* note_first_defined = "first defined here";
+inline constexpr const char* note_in_expansion = "in expansion of macro '%s' called from %s:%d";
+inline constexpr const char* note_missing_include_one = "1 use of an undefined symbol not shown, perhaps defined in this file:";
+inline constexpr const char* note_missing_include_many = "%d uses of undefined symbols not shown, perhaps defined in this file:";
+inline constexpr const char* note_command_line_definition = "%s defined on the command line: -D %s; this definition is ignored";
+inline constexpr const char* detail_branch_distance = "%s is %lld bytes away (%d..%d)";
+inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
+inline constexpr const char* detail_value_above = "%lld (at most %lld)";
+inline constexpr const char* detail_byte_value = "%lld (%lld..%lld or $FF00..$FFFF)";
+inline constexpr const char* detail_cpu_option = "%.*s (a %s instruction: OPT %s turns it on)";
+inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 
 // Fatal
 inline constexpr const char* heap_full = "Heap FULL!";

@@ -44,7 +44,10 @@ bool listing_active(const Assembler& as) { return as.opt.opt_listing && as.listi
 
 void print_end_report(Assembler& as) {
     const DiagnosticState& diag = as.diag;
-    if (as.listing.listing_stream != as.env.standard_output) {
+    // -q: a clean run says nothing on the console; a listing file keeps its report.
+    const bool console_quiet = as.opt.quiet && diag.error_count == 0 && diag.warning_count == 0;
+    if (console_quiet && as.listing.listing_stream == as.env.standard_output) return;
+    if (as.listing.listing_stream != as.env.standard_output && !console_quiet) {
         OutputSink& err = *as.env.standard_error;
         write_total(err, "\n  Total Errors --- ", diag.error_count, diag.last_error_line);
         write_total(err, "\n  Total Warnings - ", diag.warning_count, diag.last_warning_line);

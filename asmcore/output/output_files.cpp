@@ -1,6 +1,8 @@
 // Opening the object and listing files before pass 2 and finishing the object file after it:
 // S-records written as the code comes, or a memory image written whole at the end (Intel HEX,
 // binary, DECB), and the symbol file of a run without errors.
+#include <cerrno>
+
 #include "asmcore/driver/assembler.h"
 
 namespace {
@@ -10,15 +12,15 @@ constexpr std::size_t PRINTER_INIT_LIMIT = 64 * 1024;  // bytes of the printer-i
 // Copies the printer-initialisation file, byte for byte, to the head of the listing.
 void copy_printer_init_file(Assembler& as) {
     std::unique_ptr<InputFile> in = as.env.files->open_read(as.opt.printer_init_file);
-    if (!in) fatal_error(as, msg::cant_open_print_init);
+    if (!in) fatal_file_error(as, msg::cant_open_print_init, as.opt.printer_init_file, errno);
     char block[4096];
     std::size_t total = 0;
     for (std::size_t n; (n = in->read(block, sizeof block)) > 0;) {
         total += n;
-        if (total > PRINTER_INIT_LIMIT) fatal_error(as, msg::print_init_too_large);
+        if (total > PRINTER_INIT_LIMIT) fatal_file_error(as, msg::print_init_too_large, as.opt.printer_init_file, 0);
         as.listing.listing_stream->write(block, n);
     }
-    if (in->failed()) fatal_error(as, msg::print_init_read_error);
+    if (in->failed()) fatal_file_error(as, msg::print_init_read_error, as.opt.printer_init_file, 0);
 }
 
 // True when the output would replace a file this run reads: a source or included file of
@@ -143,11 +145,11 @@ void open_output_files(Assembler& as) {
     check_run_outputs(as);
 
     as.emit.object_file = as.env.files->create_write(object_path(as));
-    if (!as.emit.object_file) fatal_error(as, msg::cant_create_object);
+    if (!as.emit.object_file) fatal_file_error(as, msg::cant_create_object, object_path(as), errno);
 
     if (as.opt.opt_listing) {
         as.listing.listing_file = as.env.files->create_write(listing_path(as));
-        if (!as.listing.listing_file) fatal_error(as, msg::cant_create_listing);
+        if (!as.listing.listing_file) fatal_file_error(as, msg::cant_create_listing, listing_path(as), errno);
         as.listing.listing_stream = as.listing.listing_file.get();
         if (!as.opt.printer_init_file.empty()) copy_printer_init_file(as);
     }
@@ -166,7 +168,8 @@ void open_output_files(Assembler& as) {
 
 void close_listing_file(Assembler& as) {
     as.listing.listing_stream = as.env.standard_output;
-    if (as.listing.listing_file && !as.listing.listing_file->finish()) fatal_error(as, msg::listing_write_error);
+    if (as.listing.listing_file && !as.listing.listing_file->finish())
+        fatal_file_error(as, msg::listing_write_error, listing_path(as), 0);
 }
 
 // Both files are complete before either takes its name, so a failure keeps both earlier files.
@@ -185,15 +188,15 @@ void finish_object_file(Assembler& as) {
     std::unique_ptr<OutputSink> symbols;
     if (!as.opt.symbols_file.empty() && as.diag.error_count == 0) {
         symbols = as.env.files->create_write(as.opt.symbols_file);
-        if (!symbols) fatal_error(as, msg::cant_create_symbols);
+        if (!symbols) fatal_file_error(as, msg::cant_create_symbols, as.opt.symbols_file, errno);
         write_symbol_file(as, *symbols);
     }
-    if (object && !object->finish()) fatal_error(as, msg::object_write_error);
-    if (symbols && !symbols->finish()) fatal_error(as, msg::symbols_write_error);
+    if (object && !object->finish()) fatal_file_error(as, msg::object_write_error, object_path(as), 0);
+    if (symbols && !symbols->finish()) fatal_file_error(as, msg::symbols_write_error, as.opt.symbols_file, 0);
     close_listing_file(as);
-    if (listing && !listing->commit()) fatal_error(as, msg::listing_write_error);
-    if (object && !object->commit()) fatal_error(as, msg::object_write_error);
-    if (symbols && !symbols->commit()) fatal_error(as, msg::symbols_write_error);
+    if (listing && !listing->commit()) fatal_file_error(as, msg::listing_write_error, listing_path(as), 0);
+    if (object && !object->commit()) fatal_file_error(as, msg::object_write_error, object_path(as), 0);
+    if (symbols && !symbols->commit()) fatal_file_error(as, msg::symbols_write_error, as.opt.symbols_file, 0);
     object.reset();
     listing.reset();
     as.emit.memory.reset();

@@ -32,7 +32,7 @@ struct ServiceMessage {
     bool error = true;
     ServiceSite site;
     std::string text;    // the message as the assembler prints it
-    std::string symbol;  // the name the message concerns, if any
+    std::string symbol;  // what the message names in particular (the symbol, the word, the value), if any
     std::vector<ServiceNote> notes;
 };
 
@@ -86,6 +86,7 @@ struct ServiceInclude {
     ServiceSite from;  // the INCLUDE statement (column of its operand)
     int file = -1;     // the file it opened
     std::string name;  // the name the file was opened under
+    int written_length = 0;  // characters of the name as the statement writes it
 };
 
 struct AssemblyResult {

@@ -523,6 +523,17 @@ bool Evaluator::unfixed(const ExprValue& r) const {
 
 }  // namespace
 
+namespace {
+
+// "Value Trucated" with the value and the range of the address space; out of line.
+[[gnu::cold, gnu::noinline]] void report_value_outside_addresses(Assembler& as, int64_t v) {
+    const long long limit = as.eval.address_limit;
+    report_warning_detail(as, msg::value_trucated, msg::detail_value_range, static_cast<long long>(v), -limit,
+                          limit - 1);
+}
+
+}  // namespace
+
 bool evaluate_expression(Assembler& as) {
     EvaluatorState& ev = as.eval;
     if (is_line_end(*as.stmt.operand_cursor)) {
@@ -541,6 +552,6 @@ bool evaluate_expression(Assembler& as) {
     ev.last_expr = Evaluator(as).expression();
     if (ev.paren_depth != 0) report_error(as, msg::unbalanced_parens);
     int64_t v = ev.last_expr.value;
-    if (v >= ev.address_limit || v < -static_cast<int64_t>(ev.address_limit)) report_warning(as, msg::value_trucated);
+    if (v >= ev.address_limit || v < -static_cast<int64_t>(ev.address_limit)) report_value_outside_addresses(as, v);
     return ev.term_present;
 }

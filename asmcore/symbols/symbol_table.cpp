@@ -196,7 +196,7 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
                        ((e->flags & SYM_DEFINED_PASS2) && !(e->flags & SYM_REDEFINABLE));
         e->flags |= SYM_DEFINED_PASS2;
         if (refused) {
-            report_error(as, msg::symbol_redefined, name);
+            report_redefinition(as, *e, name);
             return false;
         }
         e->def_line = line;

@@ -44,7 +44,8 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
         emit_reloc_word(as, static_cast<uint16_t>(value));
         return;
     }
-    if (!byte_value_fits(as, value, -127)) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -127))
+        report_byte_value(as, false, msg::value_truncated, value, -127);
     emit_reloc_byte(as, low_byte(value));
 }
 

@@ -76,7 +76,8 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (!byte_value_fits(as, value, -128)) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -128))
+        report_byte_value(as, false, msg::value_truncated, value, -128);
     emit_reloc_byte(as, low_byte(value));
 }
 

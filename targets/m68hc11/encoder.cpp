@@ -60,7 +60,8 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
         const int32_t value = as.eval.last_expr.value;
         // -128 is refused as well: the accepted range is that of a signed or an unsigned byte
         // less its lowest value.
-        if (!byte_value_fits(as, value, -127)) report_error(as, msg::value_truncated);
+        if (!byte_value_fits(as, value, -127))
+            report_byte_value(as, true, msg::value_truncated, value, -127);
         emit_reloc_byte(as, low_byte(value));
         return;
     }
@@ -158,7 +159,9 @@ void m68hc11::encode_indexed(Assembler& as, uint8_t opcode) {
         report_error(as, msg::instruction_requires_operand_lc);
     }
     const ExprValue& offset = as.eval.last_expr;
-    if (offset.value < -128 || offset.value > 255) report_error(as, msg::value_truncated_index);
+    if (offset.value < -128 || offset.value > 255)
+        report_error_detail(as, msg::value_truncated_index, msg::detail_value_range, static_cast<long long>(offset.value),
+                            -128LL, 255LL);
     emit_reloc_byte(as, low_byte(offset.value));
     if (offset.flags & (SYM_REG_X | SYM_REG_Y)) return;  // the register name alone
     if (*p != ',') report_error(as, msg::indexed_instruction_syntax);

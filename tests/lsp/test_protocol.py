@@ -214,7 +214,7 @@ class ServerTest(unittest.TestCase):
         self.client.initialize(self.dir)
         cases = [("a.a11", "  LDAA #1\n  BSET 0,X,#1\n", []),
                  ("b.asm", "  OPT z01\n  LDD #1\n", []),
-                 ("c.asm", "  IDIV\n", ["Unrecognized Mnemonic"]),  # 6809 by default
+                 ("c.asm", "  IDIV\n", ["Unrecognized Mnemonic: IDIV"]),  # 6809 by default
                  ("d.asm", "  LDD #1\n  PSHA\n", [])]  # 6800 by vork.json of the folder below
         os.mkdir(os.path.join(self.dir, "hc"))
         self.write("hc/vork.json", json.dumps({"cpu": "6800"}))
@@ -223,7 +223,8 @@ class ServerTest(unittest.TestCase):
             self.client.open(path, text)
             got = self.messages(path)
             if name == "d.asm":
-                expected = ["Unrecognized Mnemonic"]  # LDD is a 6801 instruction: not without OPT z01
+                # LDD is a 6801 instruction: not without OPT z01
+                expected = ["Unrecognized Mnemonic: LDD (a 6801 instruction: OPT z01 turns it on)"]
             self.assertEqual(got, expected, name)
 
     def test_settings_name_the_program_and_definitions(self):
@@ -270,7 +271,7 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(self.messages(path), [])
         self.client.notifications.clear()
         self.client.change(path, "  NOP\n  FOO\n", 2)
-        self.assertEqual(self.messages(path), ["Unrecognized Mnemonic"])
+        self.assertEqual(self.messages(path), ["Unrecognized Mnemonic: FOO"])
 
     def test_bad_messages_get_errors_and_the_session_goes_on(self):
         c = self.client
@@ -315,7 +316,7 @@ class ServerTest(unittest.TestCase):
         c.notify("textDocument/didClose", {"textDocument": {"uri": uri(inc)}})
         c.notifications.clear()
         c.notify("textDocument/didSave", {"textDocument": {"uri": uri(path)}})
-        self.assertIn("File not found", self.messages(path))
+        self.assertIn("File not found: inc.asm: No such file or directory", self.messages(path))
         looped = self.write("loop.asm", "  INCLUDE loop.asm\n")
         c.open(looped, "  INCLUDE loop.asm\n")
         self.assertTrue(self.messages(looped))
