@@ -23,7 +23,7 @@ void assemble_reference(Assembler& as, uint16_t, int8_t) { evaluate_expression(a
 
 constexpr OpcodeEntry bench_table[] = {{"ref", 1, 0, 0}};
 
-const Backend bench_backend{bench_table, {}, "BENCH", m6809_backend.register_reserved_words, assemble_reference};
+const Backend bench_backend{bench_table, {}, "BENCH", m6809_backend.register_reserved_words, assemble_reference, {}, {}};
 
 std::string label(int i) {
     char name[16];

@@ -6,13 +6,25 @@
 
 namespace vorklink {
 
-void Diagnostics::error(const std::string& where, const char* format, ...) {
+void Diagnostics::add(const std::string& where, const char* kind, const char* format, va_list args) {
     char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    lines_.push_back(where + kind + text);
+}
+
+void Diagnostics::error(const std::string& where, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    add(where, ": error: ", format, args);
     va_end(args);
-    lines_.push_back(where + ": error: " + text);
+    ++errors_;
+}
+
+void Diagnostics::warning(const std::string& where, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    add(where, ": warning: ", format, args);
+    va_end(args);
 }
 
 std::string hex_address(int64_t v) {

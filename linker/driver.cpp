@@ -25,8 +25,12 @@ constexpr const char* USAGE =
     "usage: vorklink [options] file.ro... [-l library.ro]...\n"
     "Links relocatable modules of vork6809, vork6800 and vork68hc11 into one image.\n"
     "\n"
-    "  -o FILE            output file (default: first input's base name with .s19)\n"
-    "  -f s19|bin|ihex    output format (default: from the extension of -o: .s19, .bin, .hex)\n"
+    "  -o FILE            output file (default: first input's base name with the format's\n"
+    "                     extension: .s19, .hex or .bin)\n"
+    "  -f FORMAT, --format FORMAT\n"
+    "                     s19, s19+s0 (with an S0 header naming the first module), ihex, bin\n"
+    "                     or decb (Color Computer LOADM file); default: from the extension\n"
+    "                     of -o: .bin binary, .hex Intel HEX, S-records otherwise\n"
     "  -s SECTION=ADDRESS base of a section: 1 to 15, BSCT, CSCT, DSCT or PSCT; ADDRESS as\n"
     "                     $hex, 0xhex or decimal (repeatable)\n"
     "  -l FILE            library: its modules are linked only when they define a symbol\n"
@@ -34,6 +38,9 @@ constexpr const char* USAGE =
     "  -e SYMBOL|ADDRESS  start address of the image\n"
     "  -m FILE            write a link map\n"
     "  --fill BYTE        gap filler of binary output (default $FF)\n"
+    "  --bin-range START-END\n"
+    "                     binary output covers exactly these addresses; bytes outside are\n"
+    "                     left out with a warning\n"
     "  --help, --version\n"
     "  --                 ends the options\n";
 
@@ -45,8 +52,9 @@ struct Input {
 struct Options {
     std::vector<Input> inputs;
     std::optional<std::string> output, map;
-    std::optional<ImageFormat> format;
-    uint8_t fill = 0xFF;
+    std::optional<image::Format> format;
+    std::optional<uint8_t> fill;
+    std::optional<image::AddressRange> range;
     LinkOptions link;
     bool help = false, version = false;
 };
@@ -60,12 +68,14 @@ std::optional<unsigned> parse_section(const std::string& s) {
     return std::nullopt;
 }
 
-std::optional<ImageFormat> parse_format(const std::string& s) {
-    if (s == "s19" || s == "srec") return ImageFormat::s19;
-    if (s == "bin") return ImageFormat::bin;
-    if (s == "ihex" || s == "hex") return ImageFormat::ihex;
-    return std::nullopt;
+std::optional<image::Format> parse_format(const std::string& s) {
+    if (s == "srec") return image::Format::s19;
+    if (s == "hex") return image::Format::ihex;
+    return image::parse_format(s);
 }
+
+// "--name VALUE" or "--name=VALUE" for the long options that take a value.
+constexpr const char* valued_long_options[] = {"--fill", "--format", "--bin-range"};
 
 bool ends_with(const std::string& s, const char* suffix) {
     std::size_t n = std::strlen(suffix);
@@ -92,26 +102,35 @@ void parse_options(const std::vector<std::string>& args, Options& o, Diagnostics
             o.version = true;
             continue;
         }
-        // Options with a value: "-o FILE" or "-oFILE"; "--fill BYTE" or "--fill=BYTE".
+        // Options with a value: "-o FILE" or "-oFILE"; "--fill BYTE" or "--fill=BYTE" (and
+        // the other long ones).
         std::string name, value;
-        if (a.rfind("--fill", 0) == 0 && (a.size() == 6 || a[6] == '=')) {
-            name = "--fill";
-            if (a.size() > 6) value = a.substr(7);
-        } else if (a.size() >= 2 && std::strchr("ofslem", a[1]) && a[0] == '-' && a[1] != '-') {
+        bool value_given = false;
+        for (const char* option : valued_long_options) {
+            std::size_t n = std::strlen(option);
+            if (a.compare(0, n, option) == 0 && (a.size() == n || a[n] == '=')) {
+                name = option;
+                value_given = a.size() > n;
+                if (value_given) value = a.substr(n + 1);
+            }
+        }
+        if (name.empty() && a[1] != '-' && std::strchr("ofslem", a[1])) {
             name = a.substr(0, 2);
             value = a.substr(2);
-        } else {
+        }
+        if (name.empty()) {
             diag.error(PROGRAM, msg::unknown_option, a.c_str());
             continue;
         }
-        if (value.empty() && !(name == "--fill" && a.size() > 6)) {
+        if (value.empty() && !value_given) {
             if (i + 1 >= args.size()) {
                 diag.error(PROGRAM, msg::missing_argument, name.c_str());
                 continue;
             }
             value = args[++i];
         }
-        switch (name[1] == '-' ? 'F' : name[1]) {
+        char key = name == "--fill" ? 'F' : name == "--format" ? 'f' : name == "--bin-range" ? 'R' : name[1];
+        switch (key) {
         case 'o': o.output = value; break;
         case 'm': o.map = value; break;
         case 'l': o.inputs.push_back({value, true}); break;
@@ -128,6 +147,10 @@ void parse_options(const std::vector<std::string>& args, Options& o, Diagnostics
                 diag.error(PROGRAM, msg::bad_fill, value.c_str());
             break;
         }
+        case 'R':
+            o.range = image::parse_address_range(value);
+            if (!o.range) diag.error(PROGRAM, msg::bad_bin_range, value.c_str());
+            break;
         case 's': {
             std::size_t eq = value.find('=');
             std::optional<unsigned> section = eq == std::string::npos ? std::nullopt : parse_section(value.substr(0, eq));
@@ -149,7 +172,7 @@ void parse_options(const std::vector<std::string>& args, Options& o, Diagnostics
 
 // -o, or the first plainly named input's base name (as the assemblers cut it) with the
 // format's extension.
-std::string output_name(const Options& o, ImageFormat format) {
+std::string output_name(const Options& o, image::Format format) {
     if (o.output) return *o.output;
     const std::string* first = &o.inputs.front().name;
     for (const Input& in : o.inputs)
@@ -157,15 +180,14 @@ std::string output_name(const Options& o, ImageFormat format) {
             first = &in.name;
             break;
         }
-    static const char* const extensions[] = {".s19", ".bin", ".hex"};
-    return cut_output_base(*first) + extensions[static_cast<int>(format)];
+    return cut_output_base(*first) + image::format_extension(format);
 }
 
-ImageFormat output_format(const Options& o) {
+image::Format output_format(const Options& o) {
     if (o.format) return *o.format;
-    if (o.output && ends_with(*o.output, ".bin")) return ImageFormat::bin;
-    if (o.output && ends_with(*o.output, ".hex")) return ImageFormat::ihex;
-    return ImageFormat::s19;
+    if (o.output && ends_with(*o.output, ".bin")) return image::Format::bin;
+    if (o.output && ends_with(*o.output, ".hex")) return image::Format::ihex;
+    return image::Format::s19;
 }
 
 int finish(OutputSink& err, const Diagnostics& diag, int status) {
@@ -194,6 +216,11 @@ int run_linker(const std::vector<std::string>& args, LinkerFiles& files, OutputS
         return finish(err, diag, diag.errors() ? 2 : 0);
     }
     if (o.inputs.empty()) diag.error(PROGRAM, msg::no_input);
+    const image::Format format = output_format(o);
+    if (format != image::Format::bin) {
+        if (o.fill) diag.error(PROGRAM, msg::option_needs_binary, "--fill", image::format_name(format));
+        if (o.range) diag.error(PROGRAM, msg::option_needs_binary, "--bin-range", image::format_name(format));
+    }
     if (diag.errors()) return finish(err, diag, 2);
 
     std::vector<Module> modules;
@@ -210,14 +237,19 @@ int run_linker(const std::vector<std::string>& args, LinkerFiles& files, OutputS
     link_modules(modules, o.link, layout, diag);
     if (diag.errors()) return finish(err, diag, 1);
 
-    ImageFormat format = output_format(o);
+    image::ImageOptions image_options;
+    image_options.format = format;
+    image_options.start = layout.start;
+    image_options.fill = o.fill.value_or(0xFF);
+    image_options.range = o.range;
+    if (!layout.modules.empty()) image_options.header = layout.modules.front()->name;
+    if (o.range)
+        if (uint32_t outside = image::bytes_outside(layout.image, *o.range))
+            diag.warning(PROGRAM, msg::bytes_outside_range, static_cast<unsigned>(outside),
+                         hex_address(o.range->low).c_str(), hex_address(o.range->high).c_str());
     std::vector<std::pair<std::string, std::string>> outputs;
-    switch (format) {
-    case ImageFormat::s19: outputs.emplace_back(output_name(o, format), format_s19(layout.image, layout.start)); break;
-    case ImageFormat::bin: outputs.emplace_back(output_name(o, format), format_binary(layout.image, o.fill)); break;
-    case ImageFormat::ihex: outputs.emplace_back(output_name(o, format), format_ihex(layout.image)); break;
-    }
-    if (o.map) outputs.emplace_back(*o.map, format_map(layout));
+    outputs.emplace_back(output_name(o, format), image::format_image(layout.image, image_options));
+    if (o.map) outputs.emplace_back(*o.map, format_map(layout, &image_options));
     std::string failed;
     if (!files.write_all(outputs, failed)) {
         diag.error(PROGRAM, msg::cannot_write, failed.c_str());

@@ -50,6 +50,7 @@ public:
 
 private:
     void select_modules();
+    void check_cpus();
     void add_module(const Module& m);
     void collect_publics();
     void collect_blocks();
@@ -98,6 +99,7 @@ private:
 bool Linker::run() {
     int before = diag_.errors();
     select_modules();
+    check_cpus();
     collect_publics();
     collect_blocks();
     place_sections();
@@ -107,6 +109,22 @@ bool Linker::run() {
     report_overlaps();
     choose_start();
     return diag_.errors() == before;
+}
+
+// Code for one CPU is no code for another: every linked module that names its CPU must name
+// the same one. Modules written before the CPU was recorded are taken as they are.
+void Linker::check_cpus() {
+    const Module* first = nullptr;
+    for (const Module* m : layout_.modules) {
+        if (m->cpu.empty()) continue;
+        if (!first) {
+            first = m;
+            continue;
+        }
+        if (m->cpu != first->cpu)
+            diag_.error(m->file, msg::cpu_differs, m->label().c_str(), m->cpu.c_str(), first->label().c_str(),
+                        first->cpu.c_str());
+    }
 }
 
 void Linker::add_module(const Module& m) {
@@ -523,23 +541,7 @@ void Linker::choose_start() {
 
 }  // namespace
 
-std::optional<uint32_t> parse_number(const std::string& s, uint32_t limit) {
-    const char* text = s.c_str();
-    int base = 10;
-    if (text[0] == '$') {
-        text += 1;
-        base = 16;
-    } else if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text += 2;
-        base = 16;
-    }
-    if (*text == '\0' || *text == '-' || *text == '+') return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long v = std::strtoul(text, &end, base);
-    if (errno != 0 || *end != '\0' || v > limit) return std::nullopt;
-    return static_cast<uint32_t>(v);
-}
+std::optional<uint32_t> parse_number(const std::string& s, uint32_t limit) { return image::parse_number(s, limit); }
 
 std::string section_name(unsigned s) {
     static const char* const names[] = {"ASCT", "BSCT", "CSCT", "DSCT", "PSCT"};

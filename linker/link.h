@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "asmcore/output/image_formats.h"
 #include "linker/diagnostics.h"
 #include "linker/object_module.h"
 
 namespace vorklink {
 
-constexpr uint32_t MEMORY_SIZE = 0x10000;
+constexpr uint32_t MEMORY_SIZE = image::MEMORY_SIZE;
 
 struct LinkOptions {
     std::array<std::optional<uint32_t>, SECTION_COUNT> section_base;  // -s; index 0 unused
@@ -21,12 +22,7 @@ struct LinkOptions {
 };
 
 // The 64K memory of the target with the addresses written so far.
-struct MemoryImage {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(MEMORY_SIZE, 0);
-    std::vector<bool> written = std::vector<bool>(MEMORY_SIZE, false);
-    uint32_t low = MEMORY_SIZE, high = 0;  // lowest and highest written address (none when low > high)
-    bool empty() const { return low > high; }
-};
+using image::MemoryImage;
 
 struct SectionLayout {
     uint32_t base = 0;

@@ -33,7 +33,7 @@ std::string range(uint32_t base, uint32_t size) {
 
 }  // namespace
 
-std::string format_map(const Layout& layout) {
+std::string format_map(const Layout& layout, const image::ImageOptions* image_options) {
     std::string out;
     line(out, "Sections");
     line(out, "  %-16s %-5s  %-5s  %s", "Section/module", "Base", "End", "Size");
@@ -77,6 +77,15 @@ std::string format_map(const Layout& layout) {
     if (layout.start) {
         line(out, "%s", "");
         line(out, "Start address $%04X", *layout.start);
+    }
+    // A raw binary holds no addresses: the map says where its first byte belongs.
+    if (image_options && image_options->format == image::Format::bin) {
+        line(out, "%s", "");
+        if (std::optional<image::AddressRange> span = image::binary_span(layout.image, *image_options))
+            line(out, "Binary image $%04X-$%04X ($%04X bytes, first byte at $%04X), gaps filled with $%02X", span->low,
+                 span->high, span->high - span->low + 1, span->low, image_options->fill);
+        else
+            line(out, "Binary image empty");
     }
     return out;
 }

@@ -42,13 +42,17 @@ inline constexpr const char* byte_out_of_range = "%s offset %s: byte value %s ou
 inline constexpr const char* word_out_of_range = "%s offset %s: word value %s out of range (-32768 to 65535)";
 inline constexpr const char* two_start_addresses = "start address given by %s and by %s";
 inline constexpr const char* entry_undefined = "entry symbol %s is not defined";
+inline constexpr const char* cpu_differs = "module %s was assembled for %s, but %s for %s";
 
 // Command line ("vorklink: error: ...").
 inline constexpr const char* missing_argument = "option %s needs an argument";
 inline constexpr const char* unknown_option = "unknown option %s";
 inline constexpr const char* bad_section_option = "bad section placement '%s' (SECTION=ADDRESS, SECTION 1 to 15 or BSCT, CSCT, DSCT, PSCT)";
 inline constexpr const char* bad_address = "bad address '%s' ($hex, 0xhex or decimal, 0 to $FFFF)";
-inline constexpr const char* bad_format = "unknown output format '%s' (s19, bin or ihex)";
+inline constexpr const char* bad_format = "unknown output format '%s' (s19, s19+s0, ihex, bin or decb)";
+inline constexpr const char* bad_bin_range = "bad address range '%s' (START-END, each $hex, 0xhex or decimal, 0 to $FFFF, START not above END)";
+inline constexpr const char* option_needs_binary = "%s applies to binary output only (the format is %s)";
+inline constexpr const char* bytes_outside_range = "%u written bytes lie outside the binary range %s-%s and are left out";
 inline constexpr const char* bad_fill = "bad fill byte '%s' (0 to 255)";
 inline constexpr const char* no_input = "no input files (try --help)";
 inline constexpr const char* cannot_write = "cannot write %s";

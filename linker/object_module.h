@@ -63,6 +63,7 @@ struct StartAddress {
 struct Module {
     std::string file;
     std::string name;
+    std::string cpu;  // the identity of the assembler that wrote it; empty when not recorded
     int first_line = 0;
     bool from_library = false;
     std::array<uint32_t, SECTION_COUNT> section_length{};

@@ -134,6 +134,10 @@ void ModuleReader::text_record(uint8_t subtype, FieldReader& in) {
     switch (subtype) {
     case ro::TEXT_MODULE_NAME: module_.name = std::string(text); break;
     case ro::TEXT_IDENT:
+        // The last text naming a CPU is the assembler's own (an IDNT text may read alike).
+        if (text.substr(0, ro::CPU_TEXT_PREFIX.size()) == ro::CPU_TEXT_PREFIX)
+            module_.cpu = std::string(text.substr(ro::CPU_TEXT_PREFIX.size()));
+        break;
     case ro::TEXT_DATE: break;
     default: fault(msg::unknown_record, ro::TYPE_TEXT, subtype);
     }

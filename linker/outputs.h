@@ -1,4 +1,4 @@
-// The linker's output files: the image as S-records, raw binary or Intel HEX, and the map.
+// The linker's output files besides the image: the map.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,8 @@
 
 namespace vorklink {
 
-enum class ImageFormat { s19, bin, ihex };
-
-// S1 records of up to 32 bytes for every run of written addresses, and an S9 record with the
-// start address (0 when there is none).
-std::string format_s19(const MemoryImage& image, std::optional<uint32_t> start);
-// Every byte from the lowest to the highest written address, gaps filled with `fill`.
-std::string format_binary(const MemoryImage& image, uint8_t fill);
-// Data records of up to 16 bytes and the end record.
-std::string format_ihex(const MemoryImage& image);
-
-std::string format_map(const Layout& layout);
+// The image file itself is written by the shared writer of asmcore/output/image_formats.h.
+// The map states what part of memory a binary image covers when `image_options` is given.
+std::string format_map(const Layout& layout, const image::ImageOptions* image_options = nullptr);
 
 }  // namespace vorklink

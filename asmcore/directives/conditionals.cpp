@@ -1,5 +1,6 @@
-// Conditional assembly: IF and its relatives, IFC/IFNC, ELSE and ENDIF/ENDC over a bit
+// Conditional assembly: IF and its relatives, IFC/IFNC, IFDEF/IFNDEF, ELSE and ENDIF/ENDC over a bit
 // stack of at most IF_DEPTH_LIMIT open blocks.
+#include <cstdio>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -77,6 +78,39 @@ void directive_ifc(Assembler& as, bool equal_wanted) {
     bool equal = well_formed && first_length == static_cast<std::size_t>(second_end - second) &&
                  std::memcmp(first, second, first_length) == 0;
     bool condition = equal == equal_wanted;
+    open_block(as, condition, condition ? 1 : 0);
+}
+
+// IFDEF name and IFNDEF name: whether the name is defined before this line in this pass (a
+// symbol or a macro), so that both passes take the same branch. A name defined only further on
+// counts as undefined; IFDEF warns of it (IFNDEF does not: its block usually gives the default).
+void directive_ifdef(Assembler& as, bool defined_wanted) {
+    const char*& p = as.stmt.operand_cursor;
+    ScannedName name;
+    const char* start = p;
+    bool defined = false;
+    if (!scan_symbol_name(p, name.text)) {
+        report_error(as, msg::illegal_symbol_name);
+    } else {
+        name.length = std::strlen(name.text);
+        if (*p == '@' && !as.opt.strict) {
+            name.length = local_label_key(as, std::string_view(start, static_cast<std::size_t>(p - start)), name.text);
+            ++p;
+        }
+        if (const SymbolEntry* sym = find_symbol(as, std::string_view(name.text, name.length))) {
+            const uint32_t this_pass = as.run.pass == 1 ? SYM_DEFINED : SYM_DEFINED_PASS2;
+            if (sym->flags & SYM_MACRO)
+                defined = sym->def_line != 0 && sym->def_line < as.input.line_number;
+            else
+                defined = (sym->flags & this_pass) != 0;
+            if (!defined && defined_wanted && (sym->flags & SYM_DEFINED)) {
+                char text[SYMBOL_LENGTH + 64];
+                std::snprintf(text, sizeof text, "%s: %s", msg::defined_further_on, sym->name);
+                report_warning(as, text);
+            }
+        }
+    }
+    const bool condition = defined == defined_wanted;
     open_block(as, condition, condition ? 1 : 0);
 }
 

@@ -1,4 +1,5 @@
-// The core directives: ORG, EQU and SET, RMB, END and FAIL.
+// The core directives: ORG, EQU and SET, RMB, END, FAIL and DIRECT.
+#include <algorithm>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -93,4 +94,16 @@ void directive_fail(Assembler& as) {
     const char* text = as.stmt.operand_cursor;
     as.stmt.operand_cursor = text + std::strlen(text);
     report_error(as, text);
+}
+
+// DIRECT is the SETDP of the instruction table, on a CPU whose table has one.
+void directive_direct(Assembler& as) {
+    const std::span<const OpcodeEntry> table = as.backend->primary_table;
+    auto row = std::lower_bound(table.begin(), table.end(), std::string_view("setdp"),
+                                [](const OpcodeEntry& r, std::string_view w) { return r.mnemonic < w; });
+    if (row == table.end() || row->mnemonic != "setdp") {
+        report_error(as, msg::unrecognized_mnemonic);
+        return;
+    }
+    as.backend->assemble_instruction(as, row->value, row->class_code);
 }

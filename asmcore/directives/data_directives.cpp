@@ -1,4 +1,5 @@
-// The data definition directives: FCB, FDB, FCC (delimited and counted), BSZ/ZMB and FILL.
+// The data definition directives: FCB, FDB, FCC (delimited and counted), FCN, FCS, BSZ/ZMB/RZB,
+// FILL and ALIGN.
 #include <cstdint>
 
 #include "asmcore/driver/assembler.h"
@@ -46,19 +47,100 @@ void emit_repeated_value(Assembler& as, const ExprValue& value, int32_t count) {
     as.eval.last_expr = last;
 }
 
+// A text item between double quotes at the cursor: its characters, the last one with bit 7
+// set when `mark_last` is given. The cursor ends after the closing quote.
+void emit_quoted_text(Assembler& as, bool mark_last) {
+    const char*& p = as.stmt.operand_cursor;
+    const char* text = ++p;
+    while (*p && *p != '"') ++p;
+    const char* end = p;
+    if (*p == '"')
+        ++p;
+    else
+        report_error(as, msg::missing_delimiter);
+    for (const char* c = text; c < end; ++c) {
+        const bool last = mark_last && c + 1 == end;
+        emit_byte(as, static_cast<uint8_t>(last ? (*c | 0x80) : *c));
+    }
+}
+
+// One byte item of a list: a text between double quotes (unless OPT strict) or an expression.
+[[gnu::always_inline]] inline void emit_byte_item(Assembler& as, bool mark_text_end) {
+    as.stmt.operand_cursor = skip_blanks(as.stmt.operand_cursor);
+    if (*as.stmt.operand_cursor == '"' && !as.opt.strict) {
+        emit_quoted_text(as, mark_text_end);
+        return;
+    }
+    evaluate_expression(as);  // an empty item is 0
+    int32_t v = as.eval.last_expr.value;
+    if (v > 255) report_warning(as, msg::value_truncated_byte);
+    emit_reloc_byte(as, low_byte(v));
+}
+
+// FCC and its relatives. A delimited string may go on (unless OPT strict) with ",item" as FCB
+// takes them; FCS sets bit 7 in the last character of each string, FCN ends with a 0 byte.
+void emit_string_directive(Assembler& as, bool mark_string_ends, bool zero_ended) {
+    as.stmt.show_value = true;
+    const char*& p = as.stmt.operand_cursor;
+    const char lead = *p;
+    if (!lead) {
+        if (zero_ended) emit_byte(as, 0);
+        return;
+    }
+
+    if (!is_symbol_char(lead)) {
+        const char* text = ++p;
+        while (*p && *p != lead) ++p;
+        const char* end = p;
+        for (const char* c = text; c < end; ++c) {
+            const bool last = mark_string_ends && c + 1 == end;
+            emit_byte(as, static_cast<uint8_t>(last ? (*c | 0x80) : *c));
+        }
+        if (*p != lead) {
+            report_error(as, msg::missing_delimiter);
+            return;
+        }
+        ++p;
+        if (!as.opt.strict)
+            while (*p == ',') {
+                ++p;
+                emit_byte_item(as, mark_string_ends);
+            }
+        if (zero_ended) emit_byte(as, 0);
+        return;
+    }
+
+    evaluate_expression(as);
+    int32_t count = as.eval.last_expr.value;
+    if (take_char(as) != ',') {
+        report_error(as, msg::missing_comma_count);
+        return;
+    }
+    if (count > 0 && count_accepted(as, count)) {
+        int32_t emitted = 0;
+        for (; emitted < count && !is_line_end(*p); ++emitted) {
+            const bool last = mark_string_ends && emitted + 1 == count;
+            emit_byte(as, static_cast<uint8_t>(last ? (*p | 0x80) : *p));
+            ++p;
+        }
+        if (emitted < count) {
+            emit_repeated(as, ' ', count - emitted - (mark_string_ends ? 1 : 0));
+            if (mark_string_ends) emit_byte(as, ' ' | 0x80);
+        }
+    }
+    if (zero_ended) emit_byte(as, 0);
+}
+
 }  // namespace
 
 // FCB: a list of byte constants. Each item is emitted right after it is evaluated, so the
 // relocating emitter sees its own expression. The list ends at the first character after an
-// item that is not ",": a blank before a comma starts the comment.
+// item that is not ",": a blank before a comma starts the comment. Unless OPT strict an item
+// may be a text between double quotes, its characters.
 void directive_fcb(Assembler& as) {
     as.stmt.show_value = true;
     do {
-        as.stmt.operand_cursor = skip_blanks(as.stmt.operand_cursor);
-        evaluate_expression(as);  // an empty item is 0
-        int32_t v = as.eval.last_expr.value;
-        if (v > 255) report_warning(as, msg::value_truncated_byte);
-        emit_reloc_byte(as, low_byte(v));
+        emit_byte_item(as, false);
     } while (take_char(as) == ',');
 }
 
@@ -74,36 +156,13 @@ void directive_fdb(Assembler& as) {
 }
 
 // FCC: a string, either between two equal delimiters (any character that cannot start a
-// count), or as a count, a comma and text that is cut or padded with blanks to the count.
-void directive_fcc(Assembler& as) {
-    as.stmt.show_value = true;
-    const char*& p = as.stmt.operand_cursor;
-    const char lead = *p;
-    if (!lead) return;
-
-    if (!is_symbol_char(lead)) {
-        ++p;
-        while (*p && *p != lead) emit_byte(as, static_cast<uint8_t>(*p++));
-        if (*p == lead) {
-            ++p;
-            return;
-        }
-        report_error(as, msg::missing_delimiter);
-        return;
-    }
-
-    evaluate_expression(as);
-    int32_t count = as.eval.last_expr.value;
-    if (take_char(as) != ',') {
-        report_error(as, msg::missing_comma_count);
-        return;
-    }
-    if (count <= 0) return;  // a count of 0 or less produces no bytes and no message
-    if (!count_accepted(as, count)) return;
-    int32_t emitted = 0;
-    for (; emitted < count && !is_line_end(*p); ++emitted) emit_byte(as, static_cast<uint8_t>(*p++));
-    emit_repeated(as, ' ', count - emitted);
-}
+// count), or as a count, a comma and text that is cut or padded with blanks to the count (a
+// count of 0 or less produces no bytes and no message).
+void directive_fcc(Assembler& as) { emit_string_directive(as, false, false); }
+// FCN: as FCC, then a 0 byte.
+void directive_fcn(Assembler& as) { emit_string_directive(as, false, true); }
+// FCS: as FCC, the last character of each string with bit 7 set.
+void directive_fcs(Assembler& as) { emit_string_directive(as, true, false); }
 
 // BSZ, ZMB: a block of zero bytes.
 void directive_bsz(Assembler& as) {
@@ -132,4 +191,36 @@ void directive_fill(Assembler& as) {
     int32_t count = as.eval.last_expr.value;
     if (!count_accepted(as, count)) return;
     emit_repeated_value(as, value, count);
+}
+
+// ALIGN n[,fill]: the location counter goes on to the next multiple of n (1 or more, known in
+// pass 1); the gap is reserved as RMB reserves, or filled with the low byte of fill.
+void directive_align(Assembler& as) {
+    as.stmt.show_value = true;
+    if (!evaluate_expression(as)) {
+        report_error(as, msg::undefined_operand_pass1);
+        return;
+    }
+    if (as.eval.expr_unfixed) {
+        // Not known yet in this pass: both passes must reserve the same.
+        report_error(as, msg::illegal_forward_reference);
+        return;
+    }
+    const int32_t alignment = as.eval.last_expr.value;
+    if (alignment < 1 || alignment > DATA_COUNT_LIMIT) {
+        report_error(as, msg::bad_alignment);
+        return;
+    }
+    const int64_t counter = as.emit.location_counter;
+    const int32_t gap = static_cast<int32_t>((alignment - (counter % alignment + alignment) % alignment) % alignment);
+    if (take_char(as) != ',') {
+        as.emit.location_counter += gap;
+        flush_code_record(as);
+        return;
+    }
+    as.stmt.operand_cursor = skip_blanks(as.stmt.operand_cursor);
+    evaluate_expression(as);
+    const ExprValue value = as.eval.last_expr;
+    if (!count_accepted(as, gap)) return;
+    emit_repeated_value(as, value, gap);
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/source_position.h"
@@ -12,7 +14,7 @@
 struct Assembler;
 struct SymbolEntry;
 
-constexpr int DIRECTIVE_COUNT = 48;
+constexpr int DIRECTIVE_COUNT = 56;
 constexpr int IF_DEPTH_LIMIT = 16;
 constexpr std::size_t MACRO_ARGUMENT_BUFFER = 259;  // all arguments of a call, terminators included
 constexpr int MACRO_ARGUMENT_SLOTS = 37;
@@ -22,6 +24,8 @@ constexpr std::size_t EXPANDED_LINE_LIMIT = 254;  // as much as the reader takes
 constexpr int32_t DATA_COUNT_LIMIT = 0x100000;
 
 // Handler numbers carried by the directive rows.
+constexpr std::size_t UNIQUE_LABEL_LENGTH = 6;  // a macro's unique label: "." and five digits
+
 namespace handler {
 constexpr uint16_t rmb = 0, fcb = 1, fdb = 2, fcc = 3, org = 4, equ = 5, bsz = 6, fill = 7, opt = 8,
                    page = 10, asct = 11, dsct = 12, psct = 13, csct = 14, section = 15, include = 16,
@@ -29,6 +33,11 @@ constexpr uint16_t rmb = 0, fcb = 1, fdb = 2, fcc = 3, org = 4, equ = 5, bsz = 6
                    endif = 24, width = 25, macro = 26, endm = 27, end = 28, name = 29, ttl = 30,
                    idnt = 31, fail = 32, sttl = 33, set = 34, uncomm = 35, ifeq = 36, ifne = 37,
                    ifgt = 38, ifge = 39, iflt = 40, ifle = 41, ifc = 42, ifnc = 43;
+// The directives of the neighbouring assemblers, from first_added on: unknown under OPT strict,
+// and a macro of the same name is called in their place.
+constexpr uint16_t first_added = 44;
+constexpr uint16_t ifdef = 44, ifndef = 45, fcn = 46, fcs = 47, rzb = 48, align = 49, includebin = 50,
+                   direct = 51;
 }
 
 extern const std::span<const OpcodeEntry> directive_table;
@@ -85,12 +94,16 @@ void directive_fail(Assembler& as);
 void directive_fcb(Assembler& as);
 void directive_fdb(Assembler& as);
 void directive_fcc(Assembler& as);
-void directive_bsz(Assembler& as);  // BSZ, ZMB
+void directive_fcn(Assembler& as);
+void directive_fcs(Assembler& as);
+void directive_bsz(Assembler& as);  // BSZ, ZMB, RZB
 void directive_fill(Assembler& as);
+void directive_align(Assembler& as);
 
 // Conditional assembly.
 void directive_if(Assembler& as, uint16_t handler_number);  // IF, IFEQ .. IFLE
 void directive_ifc(Assembler& as, bool equal_wanted);       // IFC (true), IFNC (false)
+void directive_ifdef(Assembler& as, bool defined_wanted);   // IFDEF (true), IFNDEF (false)
 void directive_else(Assembler& as);
 void directive_endif(Assembler& as);  // ENDIF, ENDC
 
@@ -108,6 +121,8 @@ void expand_macro(Assembler& as);
 void directive_opt(Assembler& as);
 // Whether text is a list of known OPT keywords and nothing else (the --opt argument).
 bool opt_list_is_valid(Assembler& as, const char* text);
+// Every OPT keyword, lower case, in the order they are tried (for the completion of tools).
+std::vector<std::string_view> opt_keyword_names();
 // Start of a pass: the per-pass options back to their defaults, then the --opt keywords.
 void begin_pass_options(Assembler& as);
 void directive_page(Assembler& as);  // PAGE, PAG
@@ -116,3 +131,6 @@ void directive_width(Assembler& as);
 void directive_ttl(Assembler& as);
 void directive_sttl(Assembler& as);
 void directive_include(Assembler& as);
+void directive_includebin(Assembler& as);
+// DIRECT n: the back-end's SETDP, where the CPU has one.
+void directive_direct(Assembler& as);

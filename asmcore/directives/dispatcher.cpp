@@ -4,12 +4,12 @@
 
 namespace {
 
-// The eleven directives that still act inside a false conditional block.
+// The thirteen directives that still act inside a false conditional block.
 bool runs_while_skipping(uint16_t n) {
     switch (n) {
     case handler::if_: case handler::ifeq: case handler::ifne: case handler::ifgt:
     case handler::ifge: case handler::iflt: case handler::ifle: case handler::ifc:
-    case handler::ifnc: case handler::else_: case handler::endif:
+    case handler::ifnc: case handler::ifdef: case handler::ifndef: case handler::else_: case handler::endif:
         return true;
     default:
         return false;
@@ -67,7 +67,16 @@ void dispatch_directive(Assembler& as, uint16_t n) {
         return;
     case handler::ifc: directive_ifc(as, true); return;
     case handler::ifnc: directive_ifc(as, false); return;
+    case handler::ifdef: directive_ifdef(as, true); return;
+    case handler::ifndef: directive_ifdef(as, false); return;
     case handler::else_: directive_else(as); return;
+
+    case handler::fcn: directive_fcn(as); return;
+    case handler::fcs: directive_fcs(as); return;
+    case handler::rzb: directive_bsz(as); return;
+    case handler::align: directive_align(as); return;
+    case handler::includebin: directive_includebin(as); return;
+    case handler::direct: directive_direct(as); return;
     case handler::endif: directive_endif(as); return;
 
     default:

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int REFERENCE_SLOTS = 36;          // \0-\9 and \A-\Z; slot 36 is filled but not named
 constexpr int32_t UNIQUE_LABEL_RANGE = 100000;  // unique labels print five digits
-constexpr std::size_t UNIQUE_LABEL_LENGTH = 6;   // "." and five digits
 
 // The arguments of one call. Every slot's text lives in one buffer and, as a C string would,
 // takes one extra character for its end; nothing is stored beyond the buffer or the slots.
@@ -81,6 +80,7 @@ const char* continue_on_next_line(Assembler& as, const char* at) {
     st.fault_column = 1;
     if (as.input.line_was_cut) report_warning(as, msg::line_too_long);
     st.label_field[0] = '\0';
+    st.label_length = 0;
     st.opcode_field[0] = '\0';
     st.opcode_key = 0;
     const char* p = skip_blanks(as.input.source_line);
@@ -341,6 +341,9 @@ void expand_macro(Assembler& as) {
         st.force_listing = false;
     }
 
+    // Each expansion has local labels of its own.
+    level.outer_local_scope = as.symbols.local_scope;
+    as.symbols.local_scope = as.input.line_number + 1;
     if (!stack.expanding_macro) as.input.macro_call = call;
     stack.expanding_macro = true;
     stack.macro_depth = depth;

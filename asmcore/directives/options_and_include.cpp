@@ -1,5 +1,7 @@
-// OPT and its keywords, the listing controls PAGE, SPC, WIDTH, TTL and STTL, and INCLUDE.
+// OPT and its keywords, the listing controls PAGE, SPC, WIDTH, TTL and STTL, INCLUDE and
+// INCLUDEBIN.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -12,9 +14,10 @@ constexpr int32_t PAGE_LENGTH_MIN = 41, PAGE_LENGTH_MAX = 89;
 constexpr int32_t SPACE_LINES_MIN = 1, SPACE_LINES_MAX = 98;
 
 enum class OptEffect {
-    list_on, list_off, secondary_table, cycles_on, cycles_off, symbol_table, cross_reference,
+    list_on, list_off, no_cpu_option, cycles_on, cycles_off, symbol_table, cross_reference,
     gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
-    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off
+    left_to_right_on, left_to_right_off, label_lines_on, label_lines_off, strict_on, strict_off,
+    offset0_on, offset0_off, cycle_totals_on, cycle_totals_off, cycle_total_clear
 };
 
 struct OptKeyword {
@@ -22,18 +25,22 @@ struct OptKeyword {
     OptEffect effect;
 };
 
-// Tried in this order; a keyword matches only when a separator follows it.
+// Tried in this order; a keyword matches only when a separator follows it. A new keyword is one
+// row here and one case of apply_opt.
 constexpr OptKeyword opt_keywords[] = {
     {"list", OptEffect::list_on},
     {"lis", OptEffect::list_on},
     {"l", OptEffect::list_on},
-    {"z01", OptEffect::secondary_table},
+    {"z01", OptEffect::no_cpu_option},  // where the CPU does not make it its own
     {"nolist", OptEffect::list_off},
     {"nolis", OptEffect::list_off},
     {"nol", OptEffect::list_off},
     {"cycle", OptEffect::cycles_on},
     {"noc", OptEffect::cycles_off},
     {"contc", OptEffect::cycles_on},
+    {"ct", OptEffect::cycle_totals_on},
+    {"noct", OptEffect::cycle_totals_off},
+    {"cc", OptEffect::cycle_total_clear},
     {"symbol", OptEffect::symbol_table},
     {"cref", OptEffect::cross_reference},
     {"cre", OptEffect::cross_reference},
@@ -51,12 +58,41 @@ constexpr OptKeyword opt_keywords[] = {
     {"noltr", OptEffect::left_to_right_off},
     {"label", OptEffect::label_lines_on},
     {"nolabel", OptEffect::label_lines_off},
+    {"strict", OptEffect::strict_on},
+    {"nostrict", OptEffect::strict_off},
+    {"offset0", OptEffect::offset0_on},
+    {"nooffset0", OptEffect::offset0_off},
 };
+
+}  // namespace
+
+std::vector<std::string_view> opt_keyword_names() {
+    std::vector<std::string_view> names;
+    for (const OptKeyword& k : opt_keywords) names.emplace_back(k.keyword);
+    return names;
+}
+
+namespace {
 
 const OptKeyword* find_opt_keyword(const char* p) {
     for (const OptKeyword& k : opt_keywords)
         if (match_keyword(p, k.keyword)) return &k;
     return nullptr;
+}
+
+// The CPU's own keywords come first: one of them may take a word of the core's list (z01).
+const CpuOption* find_cpu_option(const Assembler& as, const char* p) {
+    if (!as.backend) return nullptr;
+    for (const CpuOption& c : as.backend->cpu_options)
+        if (match_keyword(p, c.keyword)) return &c;
+    return nullptr;
+}
+
+void apply_cpu_option(Assembler& as, const CpuOption& c) {
+    OptionState& o = as.opt;
+    o.cpu_modes |= c.modes;
+    o.cpu_modes_this_pass |= c.modes;
+    if (c.modes & CPU_MODE_SECONDARY) o.secondary_table_enabled = o.secondary_table_this_pass = true;
 }
 
 const char* skip_symbol_run(const char* p) {
@@ -85,10 +121,7 @@ void apply_opt(Assembler& as, OptEffect effect) {
     switch (effect) {
     case OptEffect::list_on: as.listing.listing_on = true; break;
     case OptEffect::list_off: as.listing.listing_on = false; break;
-    case OptEffect::secondary_table:
-        o.secondary_table_enabled = true;
-        o.secondary_table_this_pass = true;
-        break;
+    case OptEffect::no_cpu_option: break;
     case OptEffect::cycles_on: o.opt_cycles = true; break;
     case OptEffect::cycles_off: o.opt_cycles = false; break;
     case OptEffect::symbol_table: o.opt_symbol_table = true; break;
@@ -104,6 +137,23 @@ void apply_opt(Assembler& as, OptEffect effect) {
     case OptEffect::left_to_right_off: o.left_to_right = false; break;
     case OptEffect::label_lines_on: o.label_only_lines = true; break;
     case OptEffect::label_lines_off: o.label_only_lines = false; break;
+    case OptEffect::cycle_totals_on:
+        // The totals are shown in the cycle column, so they bring it.
+        o.opt_cycles = true;
+        o.cycle_totals = true;
+        break;
+    case OptEffect::cycle_totals_off: o.cycle_totals = false; break;
+    case OptEffect::cycle_total_clear: o.cycle_total = 0; break;
+    case OptEffect::strict_on:
+        o.strict = true;
+        o.label_only_lines = false;
+        break;
+    case OptEffect::strict_off:
+        o.strict = false;
+        o.label_only_lines = true;
+        break;
+    case OptEffect::offset0_on: o.zero_offset_kept = true; break;
+    case OptEffect::offset0_off: o.zero_offset_kept = false; break;
     case OptEffect::line_length: break;  // handled with its value
     }
 }
@@ -116,7 +166,9 @@ const char* walk_opt_list(Assembler& as, const char* p, bool apply, bool& well_f
     well_formed = true;
     for (;;) {
         const char* run = p;
-        if (const OptKeyword* k = find_opt_keyword(p)) {
+        if (const CpuOption* c = find_cpu_option(as, p)) {
+            if (apply) apply_cpu_option(as, *c);
+        } else if (const OptKeyword* k = find_opt_keyword(p)) {
             if (k->effect != OptEffect::line_length) {
                 if (apply) apply_opt(as, k->effect);
             } else if (apply) {
@@ -126,7 +178,16 @@ const char* walk_opt_list(Assembler& as, const char* p, bool apply, bool& well_f
             }
         } else {
             well_formed = false;
-            if (apply) report_error(as, msg::unrecognized_opt);
+            // Keywords of other assemblers are passed over with a warning naming them; the
+            // classic reading refuses them.
+            if (apply && as.opt.strict)
+                report_error(as, msg::unrecognized_opt);
+            else if (apply) {
+                char text[STATEMENT_BUFFER_SIZE + 32];
+                std::snprintf(text, sizeof text, "%s: %.*s", msg::opt_keyword_ignored,
+                              static_cast<int>(skip_symbol_run(p) - p), p);
+                report_warning(as, text);
+            }
         }
         p = skip_symbol_run(run);
         if (*p == ',') {
@@ -158,9 +219,15 @@ bool opt_list_is_valid(Assembler& as, const char* text) {
 void begin_pass_options(Assembler& as) {
     OptionState& o = as.opt;
     o.left_to_right = false;
-    o.label_only_lines = false;
+    o.label_only_lines = true;
+    o.strict = false;
+    o.zero_offset_kept = false;
+    o.direct_page_declared = false;
     o.direct_page = 0;
     o.secondary_table_this_pass = false;
+    o.cpu_modes_this_pass = 0;
+    o.cycle_totals = false;
+    o.cycle_total = 0;
     if (o.command_line_opt.empty()) return;
     // The keywords are read like the operand of an OPT line ahead of the source.
     set_operand_text(as.stmt, o.command_line_opt);
@@ -283,6 +350,75 @@ void directive_include(Assembler& as) {
             report_error(as, msg::include_too_deep);
             overflow = true;
         }
+    } catch (const std::bad_alloc&) {
+        fatal_error(as, msg::heap_full_include);
+    }
+}
+
+// INCLUDEBIN name[,offset[,length]]: the bytes of a file, found as INCLUDE finds it, emitted as
+// data from `offset` (default 0) for `length` bytes (default: to the end of the file). The name
+// ends at a comma or a blank; a pair of double quotes around it is dropped. Both values must be
+// known in pass 1, and the bytes must lie within the file.
+void directive_includebin(Assembler& as) {
+    StatementState& st = as.stmt;
+    st.show_value = true;
+    const char*& p = st.operand_cursor;
+    const char* name_start = p;
+    const char* name_end;
+    if (*p == '"') {
+        name_start = ++p;
+        while (*p && *p != '"') ++p;
+        name_end = p;
+        if (*p == '"') ++p;
+    } else {
+        while (!is_field_end(*p) && *p != ',') ++p;
+        name_end = p;
+    }
+    int64_t offset = 0, length = -1;
+    for (int64_t* value : {&offset, &length}) {
+        if (*p != ',') break;
+        ++p;
+        if (!evaluate_expression(as) || as.eval.last_expr.value < 0) {
+            report_error(as, msg::undefined_operand_pass1);
+            return;
+        }
+        if (as.eval.expr_unfixed) {
+            report_error(as, msg::illegal_forward_reference);
+            return;
+        }
+        *value = as.eval.last_expr.value;
+    }
+    try {
+        std::string name(name_start, static_cast<std::size_t>(name_end - name_start));
+        std::unique_ptr<InputFile> file = open_include_file(as, name);
+        if (!file) {
+            report_error(as, msg::file_not_found);
+            return;
+        }
+        if (is_output_file(as, name)) {
+            report_error(as, msg::file_being_written);
+            return;
+        }
+        note_file_read(as, name);
+        // The file is read whole (at most what one statement may emit, and one byte more to
+        // tell a longer file), then the part asked for is emitted.
+        std::string bytes;
+        char block[4096];
+        for (std::size_t got; bytes.size() <= static_cast<std::size_t>(DATA_COUNT_LIMIT) &&
+                              (got = file->read(block, sizeof block)) > 0;)
+            bytes.append(block, got);
+        if (file->failed()) fatal_error(as, msg::binary_file_read_failed);
+        const int64_t size = static_cast<int64_t>(bytes.size());
+        if (length < 0) length = size - offset;
+        if (offset > size || length < 0 || offset + length > size) {
+            report_error(as, msg::binary_file_too_short);
+            return;
+        }
+        if (length > DATA_COUNT_LIMIT) {
+            report_error(as, msg::count_too_large);
+            return;
+        }
+        for (int64_t i = 0; i < length; ++i) emit_byte(as, static_cast<uint8_t>(bytes[static_cast<std::size_t>(offset + i)]));
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full_include);
     }

@@ -26,10 +26,22 @@ constexpr bool table_is_sorted(std::span<const OpcodeEntry> rows) {
     return true;
 }
 
+// An OPT keyword of one CPU's own (z01 of the 6800, h6309 of the 6809): from its line on, and in
+// pass 2 from the start when pass 1 reached it, the modes it names are on; nothing turns them off.
+struct CpuOption {
+    const char* keyword;  // lower case
+    uint8_t modes;        // CPU_MODE_* bits, and bits of the back-end's own above them
+};
+
+constexpr uint8_t CPU_MODE_SECONDARY = 0x01;  // secondary_table searched
+constexpr uint8_t CPU_MODE_TERTIARY = 0x02;   // tertiary_table searched
+constexpr uint8_t CPU_MODE_FIRST_OWN = 0x04;  // the lowest bit a back-end may give its own meaning
+
 struct Backend {
     // Always searched, after macro-first lookup and before the directive table.
     std::span<const OpcodeEntry> primary_table;
-    // Searched after the primary table only once OPT z01 has enabled it; may be empty.
+    // Searched after the primary table only once an OPT keyword of cpu_options with
+    // CPU_MODE_SECONDARY has enabled it; may be empty.
     std::span<const OpcodeEntry> secondary_table;
     // Program identity: banner, listing heading, default module name ("VORK....").
     std::string_view identity;
@@ -40,4 +52,9 @@ struct Backend {
     // Must emit the same number of bytes in both passes, whatever the operand; reports its own
     // errors; a class it does not know ends the run with fatal "Error in Mnemonic table".
     void (*assemble_instruction)(Assembler& as, uint16_t value, int8_t class_code);
+    // Searched after the secondary table once a keyword with CPU_MODE_TERTIARY was given; may be
+    // empty.
+    std::span<const OpcodeEntry> tertiary_table;
+    // The CPU's own OPT keywords, tried before the core's; may be empty.
+    std::span<const CpuOption> cpu_options;
 };

@@ -31,6 +31,13 @@ bool target_in_place(Assembler& as, const ExprValue& target) {
 
 }  // namespace
 
+bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest) {
+    if (value >= lowest && value <= 0xFF) return true;
+    return !as.opt.strict && ((value >= -0x100 && value <= 0xFF) || (value >= 0xFF00 && value <= 0xFFFF));
+}
+
+bool names_ccr(const Assembler& as, const char* p) { return !as.opt.strict && match_keyword(p, "ccr"); }
+
 bool is_relocatable_value(const ExprValue& value) { return (value.flags & RELOCATION_ATTRIBUTES) != 0; }
 
 void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_address) {
@@ -42,6 +49,13 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
     // In 64 bits: any 32-bit target minus the address stays representable. The range is only
     // known once every label has its final value; pass 1 emits the same byte either way.
     int64_t displacement = static_cast<int64_t>(target.value) - end_address;
+    // The program counter wraps from $FFFF to $0000: a target reached across the wrap is in
+    // range (not under OPT strict).
+    if ((displacement < -128 || displacement > 127) && !as.opt.strict && target.value >= 0 &&
+        target.value <= 0xFFFF && end_address >= 0 && end_address <= 0x10000) {
+        const int64_t wrapped = ((displacement % 0x10000) + 0x10000 + 128) % 0x10000 - 128;
+        if (wrapped <= 127) displacement = wrapped;
+    }
     if (as.run.pass == 2) {
         bool faulty = !target_in_place(as, target);
         if (!faulty && (displacement < -128 || displacement > 127)) {

@@ -72,6 +72,15 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
 // is reported as above, and no range is tested. Always two bytes, in both passes.
 void emit_pc_relative_word(Assembler& as, ExprValue& target, int64_t end_address);
 
+// An 8-bit immediate value or bit mask: `lowest`..255 under OPT strict; otherwise any value whose
+// bits above the low byte are all zeros or all ones, -256..255 and in 16 bits $FF00..$FFFF
+// (#~$80 and #-128 are bytes).
+bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest);
+
+// The register list and pair name CCR, a second name of CC (not under OPT strict): true when the
+// text at p is CCR in either case, ending there.
+bool names_ccr(const Assembler& as, const char* p);
+
 // True when the value is relative to a section, a block or an external symbol: a field that holds
 // it needs a relocation, so no back-end may fold it into an opcode or postbyte.
 bool is_relocatable_value(const ExprValue& value);

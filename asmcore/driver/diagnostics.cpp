@@ -41,6 +41,7 @@ void report(Assembler& as, bool error, const char* message, std::string_view sym
         return;
     }
     const SourcePosition pos = statement_position(as);
+    if (as.env.observer) as.env.observer->message(as, pos, error, message, symbol);
     const bool with_file_name = error ? !listing_active(as) : !(as.opt.opt_bare_warnings && listing_active(as));
     OutputSink& out = *as.listing.listing_stream;
     if (with_file_name) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/io.h"
 #include "asmcore/driver/lexical.h"
+#include "asmcore/driver/observer.h"
 #include "asmcore/driver/source_position.h"
+#include "asmcore/output/image_formats.h"
 
 struct Assembler;
 struct SymbolEntry;
@@ -27,10 +30,12 @@ constexpr std::size_t HELD_SOURCE_LIMIT = std::size_t{64} << 20;  // bytes of a 
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
-constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:";
+constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:F:";
 
 // Codes of the long options returned by next_option (above every option letter).
 constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259, LONG_OPT = 260;
+// The output formats and the symbol file.
+constexpr int LONG_FORMAT = 280, LONG_FILL = 281, LONG_BIN_RANGE = 282, LONG_SYMBOLS = 283, LONG_SYMBOLS_FORMAT = 284;
 
 // The outside world as the assembler sees it.
 struct Environment {
@@ -38,6 +43,7 @@ struct Environment {
     OutputSink* standard_error = nullptr;
     FileSystem* files = nullptr;
     std::function<std::tm()> clock;  // local date and time of the run
+    AssemblyObserver* observer = nullptr;  // a tool watching the run (none for the programs)
 };
 
 // Command-line options and their OPT counterparts. Not reset between the passes.
@@ -53,18 +59,37 @@ struct OptionState {
     bool output_given = false;            // -o was used
     std::string output_base;              // path of the outputs without extension
     std::string printer_init_file;        // -p
-    bool secondary_table_enabled = false; // OPT z01
+    bool secondary_table_enabled = false; // a CPU option with CPU_MODE_SECONDARY (OPT z01)
+    uint8_t cpu_modes = 0;                 // every CPU option given so far in the run (never cleared)
     std::vector<std::string> include_dirs;  // -I, searched in order by INCLUDE
     std::vector<std::string> definitions;   // -D NAME[=VALUE], as given
     bool gnu_diagnostics = false;           // --diagnostics=gnu
     std::string depfile;                    // --depfile
     std::string command_line_opt;           // --opt: OPT keywords applied before each pass
+    // The file of an absolute program (--format, --fill, --bin-range) and the symbol file.
+    image::Format image_format = image::Format::s19;
+    std::optional<uint8_t> image_fill;
+    std::optional<image::AddressRange> image_range;
+    std::string symbols_file;     // --symbols: written after a run without errors
+    bool symbols_as_map = false;  // --symbols-format=map: "hhhh NAME" by address
     // Set afresh at the start of every pass (then from --opt), changed by the source.
     bool left_to_right = false;              // OPT ltr/noltr: every binary operator of one precedence
-    bool label_only_lines = false;           // OPT label/nolabel: a lone label is a plain definition
+    bool label_only_lines = true;            // OPT label/nolabel: a lone label is a plain definition
+    bool strict = false;                     // OPT strict: the classic reading of every form below
+    bool zero_offset_kept = false;           // OPT offset0: 0,X keeps its 5-bit offset (6809)
+    bool direct_page_declared = false;       // a SETDP or DIRECT was met in this pass
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
+    uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
+    bool cycle_totals = false;               // OPT ct/noct: instruction lines show the running total
+    int32_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc
 };
+
+// OPT ct: the instruction's cycles go into the running total (which stops at the largest int32_t).
+inline void add_to_cycle_total(OptionState& o, int cycles) {
+    int64_t sum = int64_t{o.cycle_total} + cycles;
+    o.cycle_total = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+}
 
 // The kept values of the option reader between calls.
 struct OptionReader {
@@ -94,6 +119,7 @@ constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;
 // before its first line is read.
 struct ExpansionLevel {
     int32_t saved_narg = 0;
+    int32_t outer_local_scope = 0;  // the span of local labels the call interrupted
     std::string text;
     std::vector<uint32_t> line_ends;
     std::size_t next_line = 0;
@@ -145,6 +171,7 @@ struct InputState {
 // that starts at the NUL (the listing copies fields a word at a time).
 struct StatementState {
     char label_field[SYMBOL_LENGTH + LINE_SCAN_WORD] = {};
+    std::size_t label_length = 0;  // of label_field
     char opcode_field[STATEMENT_BUFFER_SIZE + LINE_SCAN_WORD] = {};
     uint64_t opcode_key = 0;  // the operation word's bytes as written, first byte highest; 0 past 8
     // The operand field with the rest of the line, NUL-terminated: a view into the source line,
@@ -185,7 +212,8 @@ struct OperationIndex {
         const OpcodeEntry* row = nullptr;
     };
     std::span<const OpcodeEntry> table;
-    bool packed = false;  // every mnemonic fits the key
+    bool packed = false;      // the table is small enough for the slots
+    bool long_words = false;  // some mnemonic does not fit a key (found by binary search)
     std::array<Slot, SLOTS> slots{};
 };
 
@@ -199,7 +227,7 @@ struct RecentOperations {
     struct Slot {
         uint64_t word = 0;  // the bytes as written, first byte highest; 0 for an empty slot
         const OpcodeEntry* row = nullptr;
-        bool secondary_table_enabled = false;
+        uint8_t tables_enabled = 0;  // CPU_MODE_SECONDARY and CPU_MODE_TERTIARY as they were
     };
     // Each set: the word met last first, the one met before it second.
     std::array<std::array<Slot, 2>, SETS> sets{};
@@ -211,6 +239,7 @@ struct RunOutput {
     std::string path;
     const char* kind;      // "object file", "listing file", ...
     const char* is_input;  // the fatal message when the output is one of the run's inputs
+    const char* is_output = nullptr;  // its own fatal message when it is another output's file
 };
 
 struct RunState {
@@ -224,7 +253,7 @@ struct RunState {
     bool command_line_faulty = false;     // an illegal option or a missing option argument
     std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
     bool operation_index_ready = false;
-    OperationIndex primary_index, secondary_index, directive_index;
+    OperationIndex primary_index, secondary_index, tertiary_index, directive_index;
     RecentOperations recent_operations;
 };
 

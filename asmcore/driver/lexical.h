@@ -16,11 +16,13 @@ enum CharClass : uint8_t {
     CHAR_FIELD_END = 2,     // the line ends, space and tab
     CHAR_SYMBOL_START = 4,  // letters, "_" and "."
     CHAR_SYMBOL = 8,        // symbol starts, digits and "$"
+    CHAR_COMMENT_START = 16,  // "*" and ";", which may open a comment line
 };
 inline constexpr std::array<uint8_t, 256> char_classes = [] {
     std::array<uint8_t, 256> t{};
     for (int c : {'\0', '\n', '\r'}) t[c] |= CHAR_LINE_END | CHAR_FIELD_END;
     for (int c : {' ', '\t'}) t[c] |= CHAR_FIELD_END;
+    for (int c : {'*', ';'}) t[c] |= CHAR_COMMENT_START;
     for (int c = 0; c < 256; ++c) {
         bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (letter || c == '_' || c == '.') t[c] |= CHAR_SYMBOL_START | CHAR_SYMBOL;

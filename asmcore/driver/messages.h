@@ -19,6 +19,13 @@ inline constexpr const char* option_takes_no_argument = "option takes no argumen
 inline constexpr const char* bad_definition = "malformed definition (NAME or NAME=VALUE, VALUE a constant expression)";
 inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics format (known: gnu)";
 inline constexpr const char* bad_opt_keywords = "unknown OPT keyword in the list";
+inline constexpr const char* unknown_format = "unknown output format (known: s19, s19+s0, ihex, bin, decb)";
+inline constexpr const char* bad_fill_byte = "bad fill byte ($hex, 0xhex or decimal, 0 to 255)";
+inline constexpr const char* bad_bin_range = "bad address range (START-END, $hex, 0xhex or decimal, 0 to $FFFF, START not above END)";
+inline constexpr const char* option_needs_binary = "applies to --format bin only";
+inline constexpr const char* bytes_outside_range = "%s: warning: %u code bytes lie outside the binary range $%04X-$%04X and are left out\n";
+inline constexpr const char* unknown_symbols_format = "unknown symbol file format (known: equ, map)";
+inline constexpr const char* format_for_relocatable = "a relocatable module is written as a .ro object file, in no other format";
 
 // Fatal
 inline constexpr const char* heap_full = "Heap FULL!";
@@ -39,6 +46,10 @@ inline constexpr const char* listing_write_error = "Listing file write error";
 inline constexpr const char* object_is_input = "Object file is an input file";
 inline constexpr const char* listing_is_input = "Listing file is an input file";
 inline constexpr const char* outputs_same_file = "Two outputs are the same file";
+inline constexpr const char* cant_create_symbols = "Can't create symbol file";
+inline constexpr const char* symbols_write_error = "Symbol file write error";
+inline constexpr const char* symbols_is_input = "Symbol file is an input file";
+inline constexpr const char* symbols_is_output = "Symbol file is another output of the run";
 inline constexpr const char* print_init_read_error = "Print initialization file read error";
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";
@@ -117,6 +128,11 @@ inline constexpr const char* macro_without_endm = "MACRO without ENDM";
 
 // Options, listing control, inclusion
 inline constexpr const char* unrecognized_opt = "Unrecognized OPT";
+inline constexpr const char* opt_keyword_ignored = "OPT keyword ignored";
+inline constexpr const char* bad_alignment = "Alignment must be 1 or more";
+inline constexpr const char* binary_file_too_short = "INCLUDEBIN past the end of the file";
+inline constexpr const char* binary_file_read_failed = "Read error in INCLUDEBIN file";
+inline constexpr const char* defined_further_on = "Symbol defined further down";
 inline constexpr const char* opt_syntax = "OPT Syntax";
 inline constexpr const char* illegal_llen = "Illegal LLEN value";
 inline constexpr const char* illegal_width = "Illegal WIDTH value";
@@ -146,6 +162,11 @@ inline constexpr const char* cant_pull_s_from_s = "Can't Pull S from S";
 inline constexpr const char* cant_push_u_on_u = "Can't Push U on U";
 inline constexpr const char* cant_pull_u_from_u = "Can't Pull U from U";
 inline constexpr const char* branch_out_of_range = "Branch out of Range";
+// 6309 and 6301 operand encoding
+inline constexpr const char* w_auto_step_by_2 = "Auto Inc/Dec of W by 2 only";
+inline constexpr const char* w_offset_out_of_range = "W offset out of range";
+inline constexpr const char* illegal_tfm_form = "TFM takes r+,r+ r-,r- r+,r or r,r+";
+inline constexpr const char* illegal_bit_number = "Bit number must be 0 to 7";
 
 // 6800/6801 and 68HC11 operand encoding
 inline constexpr const char* address_mode_conflict = "Address mode conflict";

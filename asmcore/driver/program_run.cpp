@@ -38,7 +38,23 @@ void write_help(Assembler& as) {
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
-              "\n              apply OPT keywords (ltr and label too) before the first line of each pass"
+              "\n              apply OPT keywords (ltr and label too) before the first line of each pass");
+    if (!as.backend->cpu_options.empty()) {
+        out.write("\n              the CPU's own keywords:");
+        for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
+    }
+    out.write("\n  -F format, --format format"
+              "\n              file of an absolute program: s19 (default), s19+s0 (S0 header naming the"
+              "\n              module), ihex (name.hex), bin (name.bin, raw image), decb (name.bin,"
+              "\n              Color Computer LOADM file); a relocatable module is always name.ro"
+              "\n  --fill byte"
+              "\n              with bin: the byte of the gaps (default $FF)"
+              "\n  --bin-range start-end"
+              "\n              with bin: the addresses the image covers (code outside is left out)"
+              "\n  --symbols file"
+              "\n              after a run without errors, every absolute symbol as NAME EQU $hhhh"
+              "\n  --symbols-format=equ|map"
+              "\n              map: hhhh NAME lines by address, for a debugger"
               "\n  --help      show this text"
               "\n  --version   show the program and its version"
               "\n  --          end of the options\n");
@@ -119,7 +135,58 @@ void write_usage(Assembler& as) {
     err.write("\n   o = [Output file name]");
     err.write("\n   p = [Printer init. file name]");
     err.write("\n   --opt = [OPT keywords, as in OPT ltr,label]");
+    err.write("\n   -F, --format = [s19, s19+s0, ihex, bin or decb] (--fill byte, --bin-range start-end for bin)");
+    err.write("\n   --symbols = [symbol file] (--symbols-format=map: by address)");
     err.write("\n\n");
+}
+
+// -F/--format, --fill, --bin-range, --symbols and --symbols-format. A value that cannot be used
+// stops the run before anything is written (false).
+bool take_output_option(Assembler& as, int option, const char* value) {
+    OptionState& o = as.opt;
+    const char* fault = nullptr;
+    switch (option) {
+    case 'F':
+    case LONG_FORMAT:
+        if (std::optional<image::Format> format = image::parse_format(value))
+            o.image_format = *format;
+        else
+            fault = msg::unknown_format;
+        break;
+    case LONG_FILL:
+        if (std::optional<uint32_t> fill = image::parse_number(value, 0xFF))
+            o.image_fill = static_cast<uint8_t>(*fill);
+        else
+            fault = msg::bad_fill_byte;
+        break;
+    case LONG_BIN_RANGE:
+        o.image_range = image::parse_address_range(value);
+        if (!o.image_range) fault = msg::bad_bin_range;
+        break;
+    case LONG_SYMBOLS: o.symbols_file = value; break;
+    case LONG_SYMBOLS_FORMAT:
+        if (std::strcmp(value, "map") == 0 || std::strcmp(value, "equ") == 0)
+            o.symbols_as_map = value[0] == 'm';
+        else
+            fault = msg::unknown_symbols_format;
+        break;
+    default: break;
+    }
+    if (fault) as.env.standard_error->print("%s: %s -- %s\n", as.run.program_name.c_str(), fault, value);
+    return fault == nullptr;
+}
+
+// --fill and --bin-range shape a binary image only.
+bool output_options_agree(Assembler& as) {
+    const OptionState& o = as.opt;
+    if (o.image_format == image::Format::bin) return true;
+    for (const char* option : {o.image_fill ? "--fill" : nullptr, o.image_range ? "--bin-range" : nullptr}) {
+        if (!option) continue;
+        as.env.standard_error->print("%s: %s %s -- %s\n", as.run.program_name.c_str(), option,
+                                     msg::option_needs_binary, image::format_name(o.image_format));
+        return false;
+    }
+    return true;
 }
 
 // The state every run starts from, in the order of start-up.
@@ -266,6 +333,11 @@ constexpr LongOption long_options[] = {
     {"diagnostics", true, LONG_DIAGNOSTICS},
     {"depfile", true, LONG_DEPFILE},
     {"opt", true, LONG_OPT},
+    {"format", true, LONG_FORMAT},
+    {"fill", true, LONG_FILL},
+    {"bin-range", true, LONG_BIN_RANGE},
+    {"symbols", true, LONG_SYMBOLS},
+    {"symbols-format", true, LONG_SYMBOLS_FORMAT},
 };
 
 void write_long_option_message(Assembler& as, const char* text, std::string_view option) {
@@ -386,10 +458,19 @@ int run_assembler(Assembler& as, int argc, char** argv) {
                 if (!as.opt.command_line_opt.empty()) as.opt.command_line_opt += ',';
                 as.opt.command_line_opt += reader.argument;
                 break;
+            case 'F':
+            case LONG_FORMAT:
+            case LONG_FILL:
+            case LONG_BIN_RANGE:
+            case LONG_SYMBOLS:
+            case LONG_SYMBOLS_FORMAT:
+                if (!take_output_option(as, c, reader.argument)) return 1;
+                break;
             case '?': as.run.command_line_faulty = true; break;
             default: break;
             }
         }
+        if (!output_options_agree(as)) return 1;
         for (int i = reader.index; i < argc; ++i) as.run.source_files.emplace_back(argv[i]);
         if (as.run.source_files.empty()) {
             err.write("No files found!\n");
@@ -400,6 +481,12 @@ int run_assembler(Assembler& as, int argc, char** argv) {
 
         run_pass(as);
         select_section(as, 0, nullptr);
+        // Pass 1 has shown whether the module is relocatable; its object is then a .ro file.
+        if (as.sections.relocatable_output && as.opt.image_format != image::Format::s19) {
+            err.print("%s: %s -- %s\n", as.run.program_name.c_str(), msg::format_for_relocatable,
+                      image::format_name(as.opt.image_format));
+            return 1;
+        }
         as.run.pass = 2;
         reset_for_pass(as);
         open_output_files(as);

@@ -133,6 +133,7 @@ int read_source_line(Assembler& as) {
             return 1;
         }
         level.clear();
+        as.symbols.local_scope = level.outer_local_scope;
         // A definition begun in this expansion ends with it.
         if (as.macros.defining_macro && as.macros.definition_level == st.macro_depth) {
             as.macros.defining_macro = false;
@@ -147,6 +148,7 @@ int read_source_line(Assembler& as) {
 bool enter_include_level(Assembler& as, const std::string& name, std::unique_ptr<InputFile> file) {
     SourceStack& st = as.input.stack;
     if (st.input_top + 1 >= FILE_LEVELS) return false;
+    if (as.env.observer && as.run.pass == 2) as.env.observer->include_entered(as, name);
     SourceFile& level = st.input_levels[++st.input_top];
     level.name = name;
     level.file = std::move(file);
@@ -200,6 +202,7 @@ void assemble_file(Assembler& as) {
         if (as.run.pass == 2 &&
             (stmt.force_listing || (as.opt.opt_listing && !stmt.suppress_listing && as.listing.listing_on)))
             list_statement(as);
+        if (as.env.observer && as.run.pass == 2) as.env.observer->statement(as, statement, capturing);
         as.emit.line_code_count = 0;
         stmt.line_cycles = 0;
     }

@@ -27,19 +27,20 @@ void build_index(OperationIndex& index, std::span<const OpcodeEntry> table) {
     index.table = table;
     index.packed = table.size() < OperationIndex::SLOTS / 2;
     for (const OpcodeEntry& row : table)
-        if (pack_word(row.mnemonic) == 0) index.packed = false;
+        if (pack_word(row.mnemonic) == 0) index.long_words = true;
     if (!index.packed) return;
     for (const OpcodeEntry& row : table) {
         uint64_t key = pack_word(row.mnemonic);
+        if (key == 0) continue;
         std::size_t i = slot_of(key);
         while (index.slots[i].row) i = (i + 1) & (OperationIndex::SLOTS - 1);
         index.slots[i] = OperationIndex::Slot{key, &row};
     }
 }
 
-// Binary search of the sorted table, through the hash index when every mnemonic fits a key.
+// Binary search of the sorted table, through the hash index for a word that fits a key.
 const OpcodeEntry* search_table(const OperationIndex& index, std::string_view word, uint64_t key) {
-    if (index.packed) {
+    if (index.packed && (key != 0 || !index.long_words)) {
         if (key == 0) return nullptr;
         for (std::size_t i = slot_of(key);; i = (i + 1) & (OperationIndex::SLOTS - 1)) {
             const OperationIndex::Slot& slot = index.slots[i];
@@ -62,8 +63,17 @@ uint64_t word_as_written(const char* word) {
     return word[n] ? 0 : key;
 }
 
+bool is_added_directive(const OpcodeEntry& row) {
+    return row.class_code == CLASS_DIRECTIVE && row.value >= handler::first_added;
+}
+
 std::array<RecentOperations::Slot, 2>& recent_set(RunState& run, uint64_t word) {
     return run.recent_operations.sets[slot_of(word) & (RecentOperations::SETS - 1)];
+}
+
+// The tables beside the primary one that lookups search now.
+uint8_t enabled_tables(const OptionState& o) {
+    return static_cast<uint8_t>((o.secondary_table_enabled ? CPU_MODE_SECONDARY : 0) | (o.cpu_modes & CPU_MODE_TERTIARY));
 }
 
 const OpcodeEntry* macro_named(Assembler& as, const char* word) {
@@ -91,6 +101,7 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     if (!run.operation_index_ready) {
         build_index(run.primary_index, as.backend->primary_table);
         build_index(run.secondary_index, as.backend->secondary_table);
+        build_index(run.tertiary_index, as.backend->tertiary_table);
         build_index(run.directive_index, directive_table);
         run.operation_index_ready = true;
     }
@@ -99,9 +110,37 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
     if (const OpcodeEntry* row = search_table(run.primary_index, lowered, key)) return row;
     if (as.opt.secondary_table_enabled)
         if (const OpcodeEntry* row = search_table(run.secondary_index, lowered, key)) return row;
-    if (const OpcodeEntry* row = search_table(run.directive_index, lowered, key)) return row;
-    if (!as.opt.opt_macro_first) return macro_named(as, word);
+    if (as.opt.cpu_modes & CPU_MODE_TERTIARY)
+        if (const OpcodeEntry* row = search_table(run.tertiary_index, lowered, key)) return row;
+    if (const OpcodeEntry* row = search_table(run.directive_index, lowered, key)) {
+        // The directives of the neighbouring assemblers give way to a macro of their name.
+        if (!is_added_directive(*row)) return row;
+        if (as.opt.strict) return as.opt.opt_macro_first ? nullptr : macro_named(as, word);
+        if (const OpcodeEntry* macro = macro_named(as, word)) return macro;
+        return row;
+    }
+    if (!as.opt.opt_macro_first)
+        if (const OpcodeEntry* row = macro_named(as, word)) return row;
+    // .FCB and the like: a directive with a leading '.', when no macro has the dotted name.
+    if (lowered.size() > 1 && lowered[0] == '.' && !as.opt.strict) {
+        const std::string_view undotted = lowered.substr(1);
+        return search_table(run.directive_index, undotted, pack_word(undotted));
+    }
     return nullptr;
+}
+
+// A word not among the recent words: looked up, and kept among them. A dotted word or an added
+// directive may be taken by a macro defined later, or by OPT strict: such rows are looked up
+// each time. Out of line, so that the recent words are found at little cost.
+[[gnu::noinline]] const OpcodeEntry* look_up_and_keep(Assembler& as, const char* word, uint64_t as_written,
+                                                      uint8_t tables) {
+    const OpcodeEntry* row = look_up_operation(as, word);
+    if (as_written && row && row != &macro_row && word[0] != '.' && !is_added_directive(*row)) {
+        std::array<RecentOperations::Slot, 2>& set = recent_set(as.run, as_written);
+        set[1] = set[0];
+        set[0] = {as_written, row, tables};
+    }
+    return row;
 }
 
 // The row of the tables a word names, through the recent words first (as_written is the word's
@@ -110,10 +149,10 @@ const OpcodeEntry* macro_named(Assembler& as, const char* word) {
 // used at all.
 const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_written) {
     RunState& run = as.run;
-    const bool secondary = as.opt.secondary_table_enabled;
+    const uint8_t tables = enabled_tables(as.opt);
     if (as.opt.opt_macro_first) as_written = 0;
     auto found_in = [&](const RecentOperations::Slot& slot) {
-        return slot.word == as_written && slot.secondary_table_enabled == secondary;
+        return slot.word == as_written && slot.tables_enabled == tables;
     };
     if (as_written) {
         std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
@@ -123,24 +162,38 @@ const OpcodeEntry* find_operation(Assembler& as, const char* word, uint64_t as_w
             return set[0].row;
         }
     }
-    const OpcodeEntry* row = look_up_operation(as, word);
-    if (as_written && row && row != &macro_row) {
-        std::array<RecentOperations::Slot, 2>& set = recent_set(run, as_written);
-        set[1] = set[0];
-        set[0] = {as_written, row, secondary};
+    return look_up_and_keep(as, word, as_written, tables);
+}
+
+// A label ending in '@' (unless OPT strict) is local to the span between the ordinary labels
+// around it: the field is given the table's name for it. Any other label opens a new span.
+void open_label_span(Assembler& as) {
+    char* label = as.stmt.label_field;
+    const std::size_t n = as.stmt.label_length;
+    if (n < 2 || label[n - 1] != '@' || as.opt.strict) {
+        as.symbols.local_scope = as.input.line_number;
+        return;
     }
-    return row;
+    char key[SYMBOL_LENGTH + 1];
+    const std::size_t length = local_label_key(as, std::string_view(label, n - 1), key);
+    std::memcpy(label, key, length + 1);
+    as.stmt.label_length = length;
 }
 
 }  // namespace
 
+// Unless OPT strict: a ';' where the label or the operation word would begin starts a comment,
+// and one ':' ending the label is not part of its name.
 bool split_fields(Assembler& as) {
     const char* const line = as.input.source_line;
     const char* p = line;
     StatementState& st = as.stmt;
     st.opcode_column = st.operand_column = 0;
     st.fault_column = 1;
-    if (*p == '*' || is_line_end(*p)) return false;
+    // An empty line, a "*" comment line, and unless OPT strict a ";" comment line: one look-up
+    // for the three.
+    if (has_class(*p, CHAR_LINE_END | CHAR_COMMENT_START)) [[unlikely]]
+        if (*p != ';' || !as.opt.strict) return false;
     auto column_at = [line](const char* q) { return is_line_end(*q) ? 0 : static_cast<int>(q - line) + 1; };
 
     std::size_t n = 0;
@@ -148,9 +201,21 @@ bool split_fields(Assembler& as) {
         if (n < SYMBOL_LENGTH) st.label_field[n++] = *p;
         ++p;
     }
+    if (n && st.label_field[n - 1] == ':' && n == static_cast<std::size_t>(p - line) && !as.opt.strict) [[unlikely]]
+        --n;
     st.label_field[n] = '\0';
+    st.label_length = n;
 
     p = skip_line_blanks(p);
+    if (*p == ';' && !as.opt.strict) [[unlikely]] {
+        // No operation: the rest of the line is comment, listed in the comment column.
+        st.opcode_field[0] = '\0';
+        st.opcode_key = 0;
+        st.operand_column = column_at(p);
+        st.operand_text = st.operand_cursor = p;
+        if (st.label_field[0] && !as.opt.label_only_lines) report_error(as, msg::opcode_required);
+        return true;
+    }
     st.opcode_column = column_at(p);
     n = 0;
     uint64_t key = 0;  // packed as word_as_written packs it, in the walk that copies the word
@@ -206,6 +271,7 @@ void dispatch_statement(Assembler& as) {
     }
 
     if (st.label_field[0]) {
+        open_label_span(as);
         SectionState& sec = as.sections;
         uint32_t flags = (sec.current_section & SECTION_MASK) | SYM_DEFINED;
         if (sec.in_block) flags |= sec.block_is_uncomm ? SYM_IN_UNCOMM : SYM_IN_COMM;
@@ -227,6 +293,7 @@ void dispatch_statement(Assembler& as) {
     } else {
         if (as.opt.opt_cycles) st.line_cycles = row->cycles;
         as.backend->assemble_instruction(as, row->value, row->class_code);
+        if (as.opt.cycle_totals) add_to_cycle_total(as.opt, st.line_cycles);
     }
 
     if (as.run.pass == 2 && st.label_field[0]) {

@@ -22,7 +22,7 @@ void write_make_path(OutputSink& out, const std::string& path) {
 void write_depfile(Assembler& as) {
     std::unique_ptr<OutputSink> out = as.env.files->create_write(as.opt.depfile);
     if (!out) fatal_error(as, msg::cant_create_depfile);
-    write_make_path(*out, as.opt.output_base + (as.sections.relocatable_output ? ".ro" : ".s19"));
+    write_make_path(*out, object_path(as));
     out->put(':');
     std::vector<std::string> files = as.run.files_read;
     const std::string& init = as.opt.printer_init_file;

@@ -125,10 +125,13 @@ void flush_code_record(Assembler& as) {
     if (as.run.pass != 2) return;
     CodeRecord& record = as.emit.code_record;
     if (record.count > 0) {
-        if (as.sections.relocatable_output)
+        if (as.sections.relocatable_output) {
             write_relocatable_code(as, record);
-        else
+        } else if (image::MemoryImage* memory = as.emit.memory.get()) {
+            for (int i = 0; i < record.count; ++i) memory->put(static_cast<uint32_t>(record.start + i), record.bytes[i]);
+        } else {
             write_srecord(as, record);
+        }
     }
     record.start = as.emit.location_counter;
     record.count = 0;

@@ -15,6 +15,7 @@ constexpr int LISTED_CODE_BYTES = 5;     // code bytes on the statement line wit
 constexpr int CONTINUATION_BYTES = 4;    // code bytes per -g continuation line
 constexpr std::size_t CONTINUATION_INDENT = 12;
 constexpr std::size_t PAGE_FIELD_WIDTH = 11;  // " Page 0001" and the position after it
+constexpr std::size_t CYCLE_TOTAL_DIGITS = 5;  // a running cycle total fills the cycle column
 // The widest the columns before the source text can be: a line number of 11 characters and its
 // space, a section of 4 digits and its space, an address of 8 digits, the code bytes and their
 // gap (15 and 2), the cycles ("[", 11 characters, " ]  ") and a relocation digit and its space.
@@ -150,7 +151,17 @@ void list_statement(Assembler& as) {
         p += 3 * (LISTED_CODE_BYTES - listed_bytes) + 2;
 
         if (as.opt.opt_cycles) {
-            if (st.line_cycles != 0) {
+            if (st.line_cycles != 0 && as.opt.cycle_totals) {
+                // OPT ct: the running total, this instruction included, right-aligned in the
+                // brackets of the column's seven characters (a longer number widens it).
+                char digits[16];
+                const std::size_t n = format_decimal(digits, as.opt.cycle_total, 0);
+                const std::size_t pad = n < CYCLE_TOTAL_DIGITS ? CYCLE_TOTAL_DIGITS - n : 0;
+                *p = '[';
+                std::memcpy(p + 1 + pad, digits, n);
+                p[1 + pad + n] = ']';
+                p += 2 + pad + n;
+            } else if (st.line_cycles != 0) {
                 *p++ = '[';
                 if (st.line_cycles >= 0 && st.line_cycles <= 9) ++p;
                 p += format_decimal(p, st.line_cycles, 0);
@@ -169,7 +180,7 @@ void list_statement(Assembler& as) {
     });
 
     const char* source = as.input.source_line;
-    if (source[0] == '*')
+    if (source[0] == '*' || (source[0] == ';' && !as.opt.strict))
         line.append_text(source, STATEMENT_BUFFER_SIZE + 1);
     else if (!is_line_end(source[0]))
         place_source_fields(as, line, line.length());

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "asmcore/driver/io.h"
+#include "asmcore/output/image_formats.h"
 
 struct Assembler;
 
@@ -38,6 +39,7 @@ struct EmitterState {
     std::array<uint8_t, LINE_CODE_SIZE> line_code{};  // the statement's first bytes, for the listing
     int line_code_count = 0;
     std::unique_ptr<OutputSink> object_file;  // open from open_output_files to finish_object_file
+    std::unique_ptr<image::MemoryImage> memory;  // the code of pass 2, for a format written whole
     uint16_t next_object_index = 0;
 };
 
@@ -73,7 +75,10 @@ std::string object_path(const Assembler& as);
 std::string listing_path(const Assembler& as);
 // Adds a file to the run's outputs, before open_output_files: no output may be an input or
 // the same file as another output (the run ends before anything is written).
-void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message);
+// `is_output_message`, when given, is the fatal message when it is another output's file (the
+// general "Two outputs are the same file: ..." otherwise).
+void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message,
+                    const char* is_output_message = nullptr);
 // Checks the run's outputs (the object and listing files, the dependency file and those added
 // with add_run_output), then creates the object and listing files.
 void open_output_files(Assembler& as);
@@ -84,6 +89,9 @@ void finish_object_file(Assembler& as);
 void close_listing_file(Assembler& as);
 void write_srecord(Assembler& as, const CodeRecord& record);  // one S1 line
 void write_s9_record(Assembler& as);                          // the end record with END's address
+// The absolute symbols of the run, as EQU lines by name or (--symbols-format=map) as
+// "hhhh NAME" lines by address.
+void write_symbol_file(Assembler& as, OutputSink& out);
 
 // Relocatable object records.
 void write_r2_record(Assembler& as, uint8_t type, uint8_t subtype, std::span<const uint8_t> payload);
@@ -93,6 +101,8 @@ void write_text_record(Assembler& as, uint8_t type, uint8_t subtype, std::string
 void write_relocatable_code(Assembler& as, const CodeRecord& record);  // code + tag records
 void write_reference_record(Assembler& as, bool word, uint16_t addend);  // from last_expr
 void write_object_header(Assembler& as);
+// The last identification text of a module: the CPU it was assembled for.
+void write_cpu_record(Assembler& as);
 void write_relocatable_end(Assembler& as);
 
 // Listing. Every line end of the listing stream goes through listing_newline, or is written

@@ -1,4 +1,6 @@
-// Opening the object and listing files before pass 2 and finishing the object file after it.
+// Opening the object and listing files before pass 2 and finishing the object file after it:
+// S-records written as the code comes, or a memory image written whole at the end (Intel HEX,
+// binary, DECB), and the symbol file of a run without errors.
 #include "asmcore/driver/assembler.h"
 
 namespace {
@@ -80,20 +82,49 @@ void check_run_outputs(Assembler& as) {
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (same_output_file(*as.env.files, outputs[i].path, outputs[j].path)) {
+                if (const char* own = outputs[j].is_output ? outputs[j].is_output : outputs[i].is_output)
+                    fatal_error(as, own);
                 as.run.fatal_text = std::string(msg::outputs_same_file) + ": " + outputs[i].kind + " and " +
                                     outputs[j].kind + " [" + outputs[j].path + "]";
                 fatal_error(as, as.run.fatal_text.c_str());
             }
 }
 
+// The S0 header names the module: its NAM name, or the file name of the outputs.
+std::string header_text(const Assembler& as) {
+    const SectionState& sec = as.sections;
+    if (sec.has_module_name && !sec.module_name.empty()) return sec.module_name;
+    std::size_t slash = as.opt.output_base.rfind('/');
+    return slash == std::string::npos ? as.opt.output_base : as.opt.output_base.substr(slash + 1);
+}
+
+bool image_is_written_whole(const Assembler& as) {
+    image::Format f = as.opt.image_format;
+    return !as.sections.relocatable_output && f != image::Format::s19 && f != image::Format::s19_s0;
+}
+
+void write_image(Assembler& as) {
+    image::ImageOptions options;
+    options.format = as.opt.image_format;
+    options.start = static_cast<uint32_t>(as.directives.start_address) & (image::MEMORY_SIZE - 1);
+    options.fill = as.opt.image_fill.value_or(0xFF);
+    options.range = as.opt.image_range;
+    if (options.range)
+        if (uint32_t outside = image::bytes_outside(*as.emit.memory, *options.range))
+            as.env.standard_error->print(msg::bytes_outside_range, as.run.program_name.c_str(), static_cast<unsigned>(outside),
+                                         options.range->low, options.range->high);
+    if (OutputSink* out = as.emit.object_file.get()) out->write(image::format_image(*as.emit.memory, options));
+}
+
 }  // namespace
 
-void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message) {
-    as.run.outputs.push_back(RunOutput{std::move(path), kind, is_input_message});
+void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message,
+                    const char* is_output_message) {
+    as.run.outputs.push_back(RunOutput{std::move(path), kind, is_input_message, is_output_message});
 }
 
 std::string object_path(const Assembler& as) {
-    return as.opt.output_base + (as.sections.relocatable_output ? ".ro" : ".s19");
+    return as.opt.output_base + (as.sections.relocatable_output ? ".ro" : image::format_extension(as.opt.image_format));
 }
 
 std::string listing_path(const Assembler& as) { return as.opt.output_base + ".lst"; }
@@ -106,6 +137,8 @@ void open_output_files(Assembler& as) {
     if (as.opt.opt_listing)
         outputs.insert(outputs.begin() + 1, RunOutput{listing_path(as), "listing file", msg::listing_is_input});
     if (!as.opt.depfile.empty()) add_run_output(as, as.opt.depfile, "dependency file", msg::depfile_is_input);
+    if (!as.opt.symbols_file.empty())
+        add_run_output(as, as.opt.symbols_file, "symbol file", msg::symbols_is_input, msg::symbols_is_output);
     check_run_outputs(as);
 
     as.emit.object_file = as.env.files->create_write(object_path(as));
@@ -121,6 +154,12 @@ void open_output_files(Assembler& as) {
     page_header(as);
 
     if (relocatable) write_object_header(as);
+    if (image_is_written_whole(as)) as.emit.memory = std::make_unique<image::MemoryImage>();
+    if (!relocatable && as.opt.image_format == image::Format::s19_s0) {
+        std::string header;
+        image::append_s0_record(header, header_text(as));
+        as.emit.object_file->write(header);
+    }
     as.sections.section_counters.fill(0);
 }
 
@@ -132,16 +171,29 @@ void close_listing_file(Assembler& as) {
 // Both files are complete before either takes its name, so a failure keeps both earlier files.
 void finish_object_file(Assembler& as) {
     flush_code_record(as);
-    if (as.sections.relocatable_output)
+    if (as.sections.relocatable_output) {
+        write_cpu_record(as);
         write_relocatable_end(as);
-    else
+    } else if (as.emit.memory) {
+        write_image(as);
+    } else {
         write_s9_record(as);
+    }
     std::unique_ptr<OutputSink>& object = as.emit.object_file;
     std::unique_ptr<OutputSink>& listing = as.listing.listing_file;
+    std::unique_ptr<OutputSink> symbols;
+    if (!as.opt.symbols_file.empty() && as.diag.error_count == 0) {
+        symbols = as.env.files->create_write(as.opt.symbols_file);
+        if (!symbols) fatal_error(as, msg::cant_create_symbols);
+        write_symbol_file(as, *symbols);
+    }
     if (object && !object->finish()) fatal_error(as, msg::object_write_error);
+    if (symbols && !symbols->finish()) fatal_error(as, msg::symbols_write_error);
     close_listing_file(as);
     if (listing && !listing->commit()) fatal_error(as, msg::listing_write_error);
     if (object && !object->commit()) fatal_error(as, msg::object_write_error);
+    if (symbols && !symbols->commit()) fatal_error(as, msg::symbols_write_error);
     object.reset();
     listing.reset();
+    as.emit.memory.reset();
 }

@@ -190,6 +190,12 @@ void write_object_header(Assembler& as) {
 }
 
 // The end record: the start address of END in a section or in a block, or none.
+void write_cpu_record(Assembler& as) {
+    std::string cpu(CPU_TEXT_PREFIX);
+    cpu += as.backend->identity;
+    write_text_record(as, TYPE_TEXT, TEXT_IDENT, cpu);
+}
+
 void write_relocatable_end(Assembler& as) {
     if (!writing(as)) return;
     const DirectiveState& d = as.directives;

@@ -24,6 +24,11 @@ constexpr uint8_t TYPE_TEXT = 0x02, TYPE_SYMBOL = 0x03, TYPE_SECTION_CODE = 0x04
                   TYPE_BLOCK_CODE = 0x05, TYPE_RELOCATION = 0x06;
 constexpr uint8_t TEXT_MODULE_NAME = 0x00, TEXT_IDENT = 0x01, TEXT_DATE = 0x02;
 constexpr std::size_t DATE_LENGTH = 24;
+// The CPU a module was assembled for: the last identification text of the module, right
+// before its end record, reading "CPU " and the assembler's identity. Every IDNT text comes
+// before it, so the last such text is the CPU's; a reader that does not know the record takes
+// it for an identification text, which it passes over like any other.
+constexpr std::string_view CPU_TEXT_PREFIX = "CPU ";
 constexpr uint8_t SYMBOL_SECTION_LENGTH = 0x00, SYMBOL_PUBLIC = 0x01, SYMBOL_EXTERNAL = 0x02,
                   SYMBOL_COMM_BLOCK = 0x03, SYMBOL_UNCOMM_BLOCK = 0x04, SYMBOL_PUBLIC_IN_BLOCK = 0x05;
 

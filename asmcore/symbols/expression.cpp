@@ -156,6 +156,15 @@ uint32_t rotate(uint32_t v, int32_t steps, uint32_t (*step)(uint32_t)) {
     return v;
 }
 
+// The characters that may start a term as an operator: the unary prefixes and the byte operators.
+constexpr uint8_t UNARY_PREFIX = 1, UNARY_BYTE = 2;
+constexpr std::array<uint8_t, 256> unary_kinds = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {'!', '-', '~'}) t[c] = UNARY_PREFIX;
+    for (unsigned char c : {'<', '>'}) t[c] = UNARY_BYTE;
+    return t;
+}();
+
 class Evaluator {
 public:
     explicit Evaluator(Assembler& as)
@@ -164,6 +173,8 @@ public:
 
 private:
     void read_term(ExprValue& term);
+    void read_byte_term(ExprValue& term, char prefix);
+    void read_operand(ExprValue& term);
     void read_number_or_constant(ExprValue& term);
     void apply(ExprValue& l, Op op, const ExprValue& r);
     void reduce(TermEntry* store, int count);
@@ -209,11 +220,33 @@ ExprValue Evaluator::expression() {
     return result;
 }
 
+// A term with at most one unary operator "!" (logical not), "-" or "~"; unless OPT strict, "<"
+// (the low byte) and ">" (the high byte) of an absolute value apply to the term after them,
+// which may have operators of its own.
 void Evaluator::read_term(ExprValue& term) {
     while (*p_ == '#') ++p_;
     char prefix = 0;
-    if (*p_ == '!' || *p_ == '-' || *p_ == '~') prefix = *p_++;
+    // Most terms start with no operator: one look-up tells.
+    if (const uint8_t kind = unary_kinds[static_cast<unsigned char>(*p_)]) {
+        if (kind == UNARY_PREFIX) prefix = *p_++;
+        if (unary_kinds[static_cast<unsigned char>(*p_)] == UNARY_BYTE && !as_.opt.strict) {
+            read_byte_term(term, prefix);
+            return;
+        }
+    }
+    read_operand(term);
+    if (prefix) {
+        uint32_t v = static_cast<uint32_t>(term.value);
+        if (prefix == '!') v = (v == 0);
+        if (prefix == '~') v = ~v;
+        if (prefix == '-') v = 0u - v;
+        term.value = static_cast<int32_t>(v);
+    }
+    term.absolute = is_absolute(term.flags);
+}
 
+// A parenthesised expression, a symbol, a number or a character constant, or nothing.
+[[gnu::always_inline]] inline void Evaluator::read_operand(ExprValue& term) {
     if (*p_ == '(') {
         as_.eval.term_present = true;
         if (as_.eval.paren_depth >= PAREN_NESTING_LIMIT) {
@@ -236,7 +269,13 @@ void Evaluator::read_term(ExprValue& term) {
         const char* start = p_;
         scan_symbol_name(p_, name.text);
         name.length = std::min(static_cast<std::size_t>(p_ - start), SYMBOL_LENGTH);
+        if (*p_ == '@' && !as_.opt.strict) {
+            // A local label: the name of this span.
+            name.length = local_label_key(as_, std::string_view(start, static_cast<std::size_t>(p_ - start)), name.text);
+            ++p_;
+        }
         SymbolEntry* sym = reference_symbol(as_, name);
+        if (as_.env.observer && as_.run.pass == 2) as_.env.observer->symbol_term(as_, *sym, start);
         term.value = sym->value;
         term.flags = sym->flags;
         term.block = sym->block;
@@ -250,11 +289,32 @@ void Evaluator::read_term(ExprValue& term) {
     } else {
         read_number_or_constant(term);
     }
+}
 
+// "<" or ">" at p_, after the unary operator `prefix` (0 for none): a chain of unary operators
+// ("<", ">", "!", "-", "~") and the operand they apply to, the innermost first. Out of line, so
+// that the common terms do not pay for it.
+[[gnu::noinline]] void Evaluator::read_byte_term(ExprValue& term, char prefix) {
+    char chain[STATEMENT_BUFFER_SIZE + 2];
+    std::size_t n = 0;
+    chain[n++] = prefix;
+    while (n < sizeof chain && char_in_set(*p_, "<>!-~") && *p_) chain[n++] = *p_++;
+    read_operand(term);
     uint32_t v = static_cast<uint32_t>(term.value);
-    if (prefix == '!') v = (v == 0);
-    if (prefix == '~') v = ~v;
-    if (prefix == '-') v = 0u - v;
+    while (n > 0) {
+        const char op = chain[--n];
+        if (op == '<' || op == '>') {
+            // A byte of a relocatable address is no address the linker can place.
+            if (!is_absolute(term.flags)) {
+                report_error(as_, msg::illegal_expression_attr);
+                term.flags &= ~RELOCATION_ATTRIBUTES;
+            }
+            v = op == '<' ? v & 0xFF : (v >> 8) & 0xFF;
+        }
+        if (op == '!') v = (v == 0);
+        if (op == '~') v = ~v;
+        if (op == '-') v = 0u - v;
+    }
     term.value = static_cast<int32_t>(v);
     term.absolute = is_absolute(term.flags);
 }
@@ -262,7 +322,7 @@ void Evaluator::read_term(ExprValue& term) {
 // Numbers are tried in a fixed order: "@", octal suffix, "0x", "$", hex suffix, "%", binary
 // suffix, decimal. Suffixes are found from two runs measured ahead: the hex run (hex digits and
 // x) and the binary run, each with the character after it.
-void Evaluator::read_number_or_constant(ExprValue& term) {
+[[gnu::always_inline]] inline void Evaluator::read_number_or_constant(ExprValue& term) {
     const char* q = p_;
     while (is_hex_digit(*q) || *q == 'x' || *q == 'X') ++q;
     char after_hex = q != p_ ? *q : '\0';

@@ -2,6 +2,7 @@
 // hash index, references for the cross reference, and the walk in ascending byte order.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <span>
@@ -304,6 +305,18 @@ void restart_lookup_trails(Assembler& as) {
         if (as.run.pass == 1) trail->found.clear();
         trail->next = 0;
     }
+    as.symbols.local_scope = 0;
+}
+
+std::size_t local_label_key(const Assembler& as, std::string_view name, char (&key)[SYMBOL_LENGTH + 1]) {
+    char scope[16];
+    const int digits = std::snprintf(scope, sizeof scope, "@%d", static_cast<int>(as.symbols.local_scope));
+    const std::size_t suffix = static_cast<std::size_t>(digits);
+    const std::size_t kept = std::min(name.size(), SYMBOL_LENGTH - suffix);
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, name.data(), kept);
+    std::memcpy(key + kept, scope, suffix);
+    return kept + suffix;
 }
 
 void define_predefined_symbols(Assembler& as) {

@@ -150,6 +150,9 @@ struct SymbolState {
     LookupTrail references;   // reference_symbol
     SymbolEntry* last_defined = nullptr;  // entry of the latest define_symbol, tried first by find_symbol
     std::size_t longest_register_name = 0;  // of the names defined with a register bit
+    // The span of the local labels (name@): the line of the run that opened it, by an ordinary
+    // label or by the start of a macro expansion; 0 before the first. Restarted with each pass.
+    int32_t local_scope = 0;
 };
 
 // Defines or redefines a name (pass rules inside). False when the definition is refused.
@@ -186,6 +189,11 @@ std::span<const int32_t> references_of(Assembler& as, const SymbolEntry& entry);
 // At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names
 // entered before it are not part of them), pass 2 follows them from their head.
 void restart_lookup_trails(Assembler& as);
+// The table's name of the local label `name` (written name@, given here without the @) in the
+// current span: name@L, L the line that opened the span, the name cut so that the whole fits
+// the significant characters. key is zeroed beyond the name, as ScannedName is; returns its
+// length.
+std::size_t local_label_key(const Assembler& as, std::string_view name, char (&key)[SYMBOL_LENGTH + 1]);
 // ASCT..PSCT and NARG.
 void define_predefined_symbols(Assembler& as);
 // All entries in ascending byte order of their names (upper case, then "_", then lower case).

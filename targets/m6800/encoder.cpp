@@ -44,7 +44,7 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
         emit_reloc_word(as, static_cast<uint16_t>(value));
         return;
     }
-    if (value < -127 || value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -127)) report_warning(as, msg::value_truncated);
     emit_reloc_byte(as, low_byte(value));
 }
 
@@ -147,6 +147,54 @@ void encode_accumulator_operand(Assembler& as, uint8_t opcode, Mode mode, bool s
         encode_general(as, opcode, mode);
 }
 
+// The 6301's AIM, OIM, EIM and TIM #mask,address or #mask,n,X: the opcode, the mask, then the
+// direct address or the X offset. There is no extended form: an address outside page 0 is
+// refused. Without its '#' the mask is reported, and read as one all the same, so that the
+// instruction keeps its three bytes.
+void encode_immediate_memory(Assembler& as, uint8_t indexed_opcode) {
+    const char*& p = as.stmt.operand_cursor;
+    if (*p == '#')
+        ++p;
+    else
+        report_error(as, msg::immediate_operand_required);
+    require_term(as, evaluate_expression(as));
+    const ExprValue mask = as.eval.last_expr;
+    const bool mask_unfixed = as.eval.expr_unfixed;
+    if (mask.value < -128 || mask.value > 255) report_warning(as, msg::value_truncated);
+    if (*p == ',')
+        ++p;
+    else
+        report_error(as, msg::missing_comma);
+    auto emit_mask = [&] {
+        const ExprValue address = as.eval.last_expr;
+        const bool unfixed = as.eval.expr_unfixed;
+        as.eval.last_expr = mask;
+        as.eval.expr_unfixed = mask_unfixed;
+        emit_reloc_byte(as, low_byte(mask.value));
+        as.eval.last_expr = address;
+        as.eval.expr_unfixed = unfixed;
+    };
+    bool indexed = find_register(as, *p == '<' ? p + 1 : p, SYM_REG_X) != nullptr;
+    for (const char* q = p; !is_field_end(*q) && !indexed; ++q) indexed = *q == ',';
+    if (indexed) {
+        emit_byte(as, indexed_opcode);
+        emit_mask();
+        encode_index_offset(as);
+        return;
+    }
+    const ForcedForm forced = read_forced_form(as);
+    if (forced == ForcedForm::long_form) refuse_forced_form(as, forced);
+    require_term(as, evaluate_expression(as));
+    const int32_t address = as.eval.last_expr.value;
+    if (forced == ForcedForm::short_form)
+        check_forced_direct(as, address, 0);
+    else if (!as.eval.expr_unfixed && !is_relocatable_value(as.eval.last_expr) && (address < 0 || address > 0xFF))
+        report_error(as, msg::address_out_of_range);
+    emit_byte(as, static_cast<uint8_t>(indexed_opcode + 0x10));
+    emit_mask();
+    emit_reloc_byte(as, low_byte(address));
+}
+
 }  // namespace
 
 void add_cycles(Assembler& as, int n) {
@@ -166,6 +214,9 @@ void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
         return;
     case CL_ACC_INHERENT:
         encode_accumulator_inherent(as, opcode);
+        return;
+    case CL_IMMEDIATE_MEMORY:
+        encode_immediate_memory(as, opcode);
         return;
     case CL_GENERAL:
     case CL_STORE:
@@ -207,12 +258,15 @@ void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
 }  // namespace
 
 // The cycles above are the 6800's. From the OPT z01 line on the listing shows the 6801's own figure of the
-// opcode assembled (the code bytes are kept for the listing in pass 2, the pass that lists).
+// opcode assembled, from the OPT h6301 line on the 6301's (the code bytes are kept for the listing in
+// pass 2, the pass that lists).
 void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
     const int first = as.emit.line_code_count;
     encode_instruction(as, value, class_code);
-    if (as.opt.opt_cycles && as.opt.secondary_table_this_pass && as.emit.line_code_count > first)
-        if (int n = m6801_cycles(as.emit.line_code[static_cast<std::size_t>(first)])) as.stmt.line_cycles = n;
+    if (!as.opt.opt_cycles || !as.opt.secondary_table_this_pass || as.emit.line_code_count <= first) return;
+    const uint8_t opcode = as.emit.line_code[static_cast<std::size_t>(first)];
+    const bool hd6301 = (as.opt.cpu_modes_this_pass & CPU_MODE_TERTIARY) != 0;
+    if (int n = hd6301 ? hd6301_cycles(opcode) : m6801_cycles(opcode)) as.stmt.line_cycles = n;
 }
 
 }  // namespace m6800

@@ -12,8 +12,12 @@ bool at_comma_x(const char* p) { return p[0] == ',' && (p[1] == 'x' || p[1] == '
 }  // namespace
 
 void encode_indexed(Assembler& as, uint8_t opcode) {
-    const char*& p = as.stmt.operand_cursor;
     emit_byte(as, opcode);
+    encode_index_offset(as);
+}
+
+void encode_index_offset(Assembler& as) {
+    const char*& p = as.stmt.operand_cursor;
     // The only offset is 8 bits wide: '<' asks for it, '>' for a 16-bit one the CPU lacks.
     if (const ForcedForm forced = read_forced_form(as); forced == ForcedForm::long_form) refuse_forced_form(as, forced);
     // ,X is offset 0 without a message.

@@ -5,7 +5,18 @@
 
 using namespace m6800;
 
+namespace {
+
+// OPT z01 turns the 6801's additions on; OPT h6301 those and the 6301's own, with its cycles.
+constexpr CpuOption m6800_options[] = {
+    {"z01", CPU_MODE_SECONDARY},
+    {"h6301", CPU_MODE_SECONDARY | CPU_MODE_TERTIARY},
+};
+
+}  // namespace
+
 const Backend m6800_backend{
     std::span<const OpcodeEntry>(m6800_opcode_table), std::span<const OpcodeEntry>(m6801_opcode_table),
     "VORK6800", register_6800_reserved_words, assemble_6800_instruction,
+    std::span<const OpcodeEntry>(hd6301_opcode_table), std::span<const CpuOption>(m6800_options),
 };

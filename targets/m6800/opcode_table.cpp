@@ -140,11 +140,12 @@ constexpr std::array<OpcodeEntry, M6800_OPCODE_COUNT> m6800_rows{{
 static_assert(m6800_rows.size() == 125);
 static_assert(table_is_sorted(m6800_rows), "6800 opcode table must be sorted and free of duplicates");
 
-// The 6801 additions: D-register arithmetic, ABX, MUL and the X stack operations.
+// The 6801 additions: D-register arithmetic, ABX, MUL, the X stack operations and BRN.
 constexpr std::array<OpcodeEntry, M6801_OPCODE_COUNT> m6801_rows{{
     {"abx",   CL_INHERENT,          0x3A,  3},
     {"addd",  CL_WORD,              0xC3,  4},
     {"asld",  CL_INHERENT,          0x05,  3},
+    {"brn",   CL_BRANCH,            0x21,  3},
     {"ldd",   CL_WORD,              0xCC,  3},
     {"lsld",  CL_INHERENT,          0x05,  3},
     {"lsrd",  CL_INHERENT,          0x04,  3},
@@ -155,10 +156,25 @@ constexpr std::array<OpcodeEntry, M6801_OPCODE_COUNT> m6801_rows{{
     {"subd",  CL_WORD,              0x83,  4},
 }};
 
-static_assert(m6801_rows.size() == 11);
+static_assert(m6801_rows.size() == 12);
 static_assert(table_is_sorted(m6801_rows), "6801 opcode table must be sorted and free of duplicates");
+
+// The 6301's own additions: the immediate-to-memory instructions (indexed opcode; the cycles are
+// the indexed figure), XGDX and SLP.
+constexpr std::array<OpcodeEntry, HD6301_OPCODE_COUNT> hd6301_rows{{
+    {"aim",   CL_IMMEDIATE_MEMORY,  0x61,  7},
+    {"eim",   CL_IMMEDIATE_MEMORY,  0x65,  7},
+    {"oim",   CL_IMMEDIATE_MEMORY,  0x62,  7},
+    {"slp",   CL_INHERENT,          0x1A,  4},
+    {"tim",   CL_IMMEDIATE_MEMORY,  0x6B,  5},
+    {"xgdx",  CL_INHERENT,          0x18,  2},
+}};
+
+static_assert(hd6301_rows.size() == 6);
+static_assert(table_is_sorted(hd6301_rows), "6301 opcode table must be sorted and free of duplicates");
 
 const std::array<OpcodeEntry, M6800_OPCODE_COUNT> m6800_opcode_table = m6800_rows;
 const std::array<OpcodeEntry, M6801_OPCODE_COUNT> m6801_opcode_table = m6801_rows;
+const std::array<OpcodeEntry, HD6301_OPCODE_COUNT> hd6301_opcode_table = hd6301_rows;
 
 }  // namespace m6800

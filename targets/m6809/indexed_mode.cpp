@@ -24,6 +24,20 @@ void step_character(const char*& p) {
     if (!is_field_end(*p)) ++p;
 }
 
+// The postbyte form of an accumulator offset (A,R B,R D,R and the 6309's E,R F,R W,R); 0 for
+// any other register.
+uint8_t accumulator_offset_form(int reg) {
+    switch (reg) {
+    case REG_A: return 0x06;
+    case REG_B: return 0x05;
+    case REG_D: return 0x0B;
+    case REG_E: return 0x07;
+    case REG_F: return 0x0A;
+    case REG_W: return 0x0E;
+    default: return 0x00;
+    }
+}
+
 bool fits_in_byte(int64_t v) { return v >= -128 && v <= 127; }
 
 // n,PC takes the offset as written; n,PCR measures it from the end of the instruction. An offset
@@ -96,9 +110,10 @@ void encode_auto_step(Assembler& as, uint8_t base, int reg, int32_t value, bool 
 }
 
 // The shortest form that holds the offset: none, 5 bits (not indirect), 8 or 16 bits; a forced
-// form takes 8 (<) or 16 (>) bits whatever the value.
+// form takes 8 (<) or 16 (>) bits whatever the value. Under OPT offset0 an offset of 0 that was
+// written (0,X) keeps the 5-bit form; ,X alone has none.
 void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, bool indirect,
-                            ForcedForm forced) {
+                            ForcedForm forced, bool written) {
     const uint8_t postbyte = static_cast<uint8_t>(base + index_register_bits(as, reg));
     if (forced == ForcedForm::short_form) {
         check_forced_offset(as, value);
@@ -108,7 +123,7 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
         return;
     }
     if (forced == ForcedForm::long_form) unfixed = true;  // the 16-bit form below
-    if (!unfixed && value == 0) {
+    if (!unfixed && value == 0 && !(written && !indirect && as.opt.zero_offset_kept)) {
         emit_byte(as, static_cast<uint8_t>(postbyte + 0x04));
         return;
     }
@@ -130,10 +145,14 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
 
 }  // namespace
 
-void encode_indexed(Assembler& as, uint8_t opcode) {
-    const char*& p = as.stmt.operand_cursor;
+void m6809::encode_indexed(Assembler& as, uint8_t opcode) {
     add_cycles(as, 2);
     emit_byte(as, opcode);
+    encode_index_postbyte(as);
+}
+
+void encode_index_postbyte(Assembler& as) {
+    const char*& p = as.stmt.operand_cursor;
     uint8_t base = 0x80;
     const bool indirect = *p == '[';
     if (indirect) {
@@ -143,15 +162,14 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
     }
     const ForcedForm forced = read_forced_form(as);
 
-    // Accumulator offsets A,R B,R D,R.
-    const int offset_register = recognise_register(p);
-    if (offset_register == REG_A || offset_register == REG_B || offset_register == REG_D) {
+    // Accumulator offsets A,R B,R D,R, and the 6309's E,R F,R W,R.
+    const int offset_register = recognise_register(as, p);
+    if (const uint8_t form = accumulator_offset_form(offset_register)) {
         refuse_forced_form(as, forced);
-        const uint8_t form = offset_register == REG_A ? 0x06 : offset_register == REG_B ? 0x05 : 0x0B;
         add_cycles(as, offset_register == REG_D ? 4 : 1);
         ++p;
         step_character(p);  // ','
-        const int reg = recognise_register(p);
+        const int reg = recognise_register(as, p);
         p = skip_register_name(p);
         emit_byte(as, static_cast<uint8_t>(base + form + index_register_bits(as, reg)));
         if (indirect) {
@@ -163,13 +181,13 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         return;
     }
 
-    evaluate_expression(as);
+    const bool written = evaluate_expression(as);
     const int32_t value = as.eval.last_expr.value;
     const bool unfixed = as.eval.expr_unfixed;
     step_character(p);  // taken to be the ','
     int decrements = 0;
     for (; *p == '-'; ++p) ++decrements;
-    const int reg = recognise_register(p);
+    const int reg = recognise_register(as, p);
     p = skip_register_name(p);
     int increments = 0;
     for (; *p == '+'; ++p) ++increments;
@@ -181,6 +199,11 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         ++p;
     }
 
+    if (reg == REG_W) {
+        encode_w_indexed(as, indirect, value, unfixed || is_relocatable_value(as.eval.last_expr), forced, decrements,
+                         increments);
+        return;
+    }
     if (reg == REG_PC || reg == REG_PCR) {
         if (decrements || increments) {
             report_error(as, msg::auto_inc_dec_illegal_on_pc);
@@ -197,5 +220,5 @@ void encode_indexed(Assembler& as, uint8_t opcode) {
         encode_auto_step(as, base, reg, value, offset_unknown, decrements, increments, indirect);
         return;
     }
-    encode_constant_offset(as, base, reg, value, offset_unknown, indirect, forced);
+    encode_constant_offset(as, base, reg, value, offset_unknown, indirect, forced, written);
 }

@@ -1,6 +1,7 @@
 // 6809 register operands: the register-pair postbyte of TFR and EXG, and the register masks of
 // PSHS, PSHU, PULS and PULU.
 #include "asmcore/driver/assembler.h"
+#include "asmcore/driver/backend_support.h"
 #include "targets/m6809/classes.h"
 
 namespace {
@@ -14,8 +15,9 @@ char take_character(const char*& p) {
     return c;
 }
 
-bool is_word_register(int code) { return code >= REG_D && code <= REG_PC; }
-bool is_byte_register(int code) { return code >= REG_A && code <= REG_DP; }
+// The zero register of the 6309 is of either size.
+bool is_word_register(int code) { return code >= REG_D && code <= REG_V; }
+bool is_byte_register(int code) { return (code >= REG_A && code <= REG_DP) || code == REG_E || code == REG_F; }
 
 struct StackedRegister {
     uint8_t mask;
@@ -47,14 +49,22 @@ const char* own_stack_message(uint8_t opcode, int reg) {
     return nullptr;
 }
 
+// A register of a TFR/EXG pair (the 6309's too, when they are on): CCR also names CC.
+int recognise_pair_register(const Assembler& as, const char* p) {
+    const int reg = recognise_register(as, p);
+    if (reg == REG_NONE && names_ccr(as, p)) return REG_CC;
+    return reg;
+}
+
 }  // namespace
 
-// TFR/EXG r1,r2: postbyte r1 * 16 + r2; any fault gives the postbyte 00.
-void encode_register_pair(Assembler& as, uint8_t opcode) {
+// TFR/EXG r1,r2 (and the 6309's ADDR..CMPR): postbyte r1 * 16 + r2; any fault gives the
+// postbyte 00.
+void encode_register_pair(Assembler& as, uint8_t opcode, bool sizes_may_differ) {
     const char*& p = as.stmt.operand_cursor;
     emit_byte(as, opcode);
     const char* fault = nullptr;
-    const int first = recognise_register(p);
+    const int first = recognise_pair_register(as, p);
     p = skip_register_name(p);
     int second = REG_NONE;
     if (first == REG_NONE) {
@@ -62,14 +72,14 @@ void encode_register_pair(Assembler& as, uint8_t opcode) {
     } else if (take_character(p) != ',') {
         fault = msg::missing_comma;
     } else {
-        second = recognise_register(p);
+        second = recognise_pair_register(as, p);
         p = skip_register_name(p);
         if (second == REG_NONE)
             fault = msg::register_name_required;
         else if (first == REG_PCR || second == REG_PCR)
             fault = msg::pcr_illegal_here;
-        else if ((is_word_register(first) && is_byte_register(second)) ||
-                 (is_byte_register(first) && is_word_register(second)))
+        else if (!sizes_may_differ && ((is_word_register(first) && is_byte_register(second)) ||
+                 (is_byte_register(first) && is_word_register(second))))
             fault = msg::register_size_mismatch;
     }
     if (fault) {
@@ -92,7 +102,8 @@ void encode_register_list(Assembler& as, uint8_t opcode) {
     uint8_t mask = 0;
     char separator;
     do {
-        const int reg = recognise_register(p);
+        int reg = recognise_register(p);  // the 6309's registers are not stacked by PSH/PUL
+        if (reg == REG_NONE && names_ccr(as, p)) reg = REG_CC;
         if (reg == REG_NONE || reg == REG_PCR) {
             report_error(as, msg::illegal_register_name);
         } else if (const char* own = own_stack_message(opcode, reg)) {

@@ -32,6 +32,11 @@ constexpr RegisterName register_names[] = {
     {"pcr", REG_PCR}, {"a", REG_A}, {"b", REG_B}, {"cc", REG_CC}, {"dp", REG_DP},
 };
 
+// The 6309's own, tried after the 6809's; "0" is the zero register.
+constexpr RegisterName h6309_register_names[] = {
+    {"w", REG_W}, {"v", REG_V}, {"e", REG_E}, {"f", REG_F}, {"0", REG_ZERO},
+};
+
 // The first letters of the register names, either case.
 constexpr std::array<bool, 256> register_initials = [] {
     std::array<bool, 256> t{};
@@ -59,7 +64,18 @@ int recognise_register(const char* p) {
     return REG_NONE;
 }
 
+bool h6309_enabled(const Assembler& as) { return (as.opt.cpu_modes_this_pass & CPU_MODE_SECONDARY) != 0; }
+
+int recognise_register(const Assembler& as, const char* p) {
+    const int reg = recognise_register(p);
+    if (reg != REG_NONE || !h6309_enabled(as)) return reg;
+    for (const RegisterName& r : h6309_register_names)
+        if (match_keyword(p, r.keyword)) return r.code;
+    return REG_NONE;
+}
+
 const char* skip_register_name(const char* p) {
+    if (*p == '0') return p + 1;  // the 6309's zero register
     while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || *p == '.') ++p;
     return p;
 }

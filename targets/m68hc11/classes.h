@@ -34,8 +34,13 @@ void register_68hc11_reserved_words(Assembler& as);
 void assemble_68hc11_instruction(Assembler& as, uint16_t value, int8_t class_code);
 
 // Encoder pieces shared by the instruction files.
+// (In a namespace of the CPU: a program may link every back-end, and each has these two.)
+namespace m68hc11 {
 void add_cycles(Assembler& as, int n);
 // Indexed encoding of opcode (the indexed-column opcode; any prebyte already emitted).
 void encode_indexed(Assembler& as, uint8_t opcode);
+}  // namespace m68hc11
+using m68hc11::add_cycles;
+using m68hc11::encode_indexed;
 // BSET, BCLR, BRSET, BRCLR, which read their own operand list.
 void encode_bit_instruction(Assembler& as, uint8_t opcode, int8_t class_code);

@@ -60,7 +60,7 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
         const int32_t value = as.eval.last_expr.value;
         // -128 is refused as well: the accepted range is that of a signed or an unsigned byte
         // less its lowest value.
-        if (value < -127 || value > 255) report_error(as, msg::value_truncated);
+        if (!byte_value_fits(as, value, -127)) report_error(as, msg::value_truncated);
         emit_reloc_byte(as, low_byte(value));
         return;
     }
@@ -141,11 +141,11 @@ void step_character(const char*& p) {
 
 }  // namespace
 
-void add_cycles(Assembler& as, int n) {
+void m68hc11::add_cycles(Assembler& as, int n) {
     if (as.opt.opt_cycles) as.stmt.line_cycles += n;
 }
 
-void encode_indexed(Assembler& as, uint8_t opcode) {
+void m68hc11::encode_indexed(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     const char*& p = as.stmt.operand_cursor;
     // The only offset is 8 bits wide: '<' asks for it, '>' for a 16-bit one the CPU lacks.

@@ -5,5 +5,5 @@
 
 const Backend m68hc11_backend{
     std::span<const OpcodeEntry>(m68hc11_opcode_table), {}, "VORK68HC11",
-    register_68hc11_reserved_words, assemble_68hc11_instruction,
+    register_68hc11_reserved_words, assemble_68hc11_instruction, {}, {},
 };

@@ -146,8 +146,8 @@ TEST(Conditionals, TheSkippingStateIgnoresEverythingButConditionals) {
         {" if 0\n end\n fail oops\n org 100\n endif\n fcb 1", "01", ""},
         // Unknown operations are still reported, conditions still evaluated.
         {" if 0\n bogus 1\n else\n fcb 1\n endif", "01", "2:Unrecognized Mnemonic"},
-        // A label alone gives its message; a blank line gives none.
-        {" if 0\nLONELY\n   \n endif", "", "2:Opcode REQUIRED"},
+        // Under OPT strict a label alone gives its message; a blank line gives none.
+        {" opt strict\n if 0\nLONELY\n   \n endif", "", "3:Opcode REQUIRED"},
         // A condition in a false block is still evaluated, with its messages.
         {" if 0\n if NOWHERE\n endif\n endif", "", "2:Symbol Undefined on pass 2"},
     };

@@ -23,6 +23,9 @@ TEST(DirectiveTable, HoldsEveryDirectiveWithItsHandlerNumber) {
         {"nam", 29},  {"name", 29},  {"opt", 8},   {"org", 4},     {"pag", 10},   {"page", 10},
         {"psct", 13}, {"rmb", 0},    {"section", 15}, {"set", 34}, {"spc", 21},   {"sttl", 33},
         {"ttl", 30},  {"uncomm", 35}, {"width", 25}, {"xdef", 18}, {"xref", 17},  {"zmb", 6},
+        // The directives of the neighbouring assemblers.
+        {"align", 49}, {"direct", 51}, {"fcn", 46}, {"fcs", 47}, {"ifdef", 44}, {"ifndef", 45},
+        {"includebin", 50}, {"rzb", 48},
     };
     ASSERT_EQ(directive_table.size(), expected.size());
     auto it = expected.begin();
@@ -40,7 +43,7 @@ TEST(DirectiveTable, HoldsEveryDirectiveWithItsHandlerNumber) {
 }
 
 TEST(Dispatcher, NumbersWithoutAHandlerAreFatal) {
-    for (uint16_t n : {uint16_t{9}, uint16_t{44}, uint16_t{45}, uint16_t{0xFFFF}}) {
+    for (uint16_t n : {uint16_t{9}, uint16_t{52}, uint16_t{53}, uint16_t{0xFFFF}}) {
         TestAssembler t(m6809_backend);
         try {
             dispatch_directive(t.as(), n);

@@ -38,7 +38,8 @@ TEST(OptionsProgram, LeftToRightAndLabelOnlyLinesFromTheirLineOn) {
         " OPT noltr,nolabel\n"
         " FDB 2+3*4,LONE,ALONE\n"
         "LAST\n"
-        " END\n");
+        " END\n",
+        {"--opt", "strict"});
     EXPECT_EQ(a.bytes_at(0x1000), "00 0E 00 14 00 0E 10 04 10 04");
     EXPECT_EQ(a.messages(), "00005 ERROR Opcode REQUIRED;00010 ERROR Opcode REQUIRED;");
 }
@@ -68,7 +69,7 @@ TEST(OptionsProgram, OptKeywordsFromTheCommandLine) {
 // An unknown keyword or a missing list is reported on standard error; the list is not used and
 // the run counts as failed.
 TEST(OptionsProgram, BadOptListsAreRefused) {
-    Assembly bad = assemble("START\n FDB 2+3*4\n END\n", {"--opt", "ltr,bogus"});
+    Assembly bad = assemble("START\n FDB 2+3*4\n END\n", {"--opt", "ltr,bogus", "--opt", "strict"});
     EXPECT_NE(bad.run.err.find("vork6809: unknown OPT keyword in the list -- ltr,bogus\n"), std::string::npos)
         << bad.run.err;
     EXPECT_EQ(bad.bytes_at(0), "00 0E");

@@ -7,7 +7,7 @@
 namespace {
 
 struct Flags {
-    bool listing_on, cycles, symbols, cref, gen, first, mex, z01, rel;
+    bool listing_on, cycles, symbols, cref, gen, first, mex, secondary, rel;
     bool operator==(const Flags&) const = default;
 };
 
@@ -70,7 +70,9 @@ TEST(Opt, KeywordsAndMatchingRules) {
         {"first,last", OFF, ""},
         {"mex", with(OFF, &Flags::mex), ""},
         {"mex,nomex", OFF, ""},
-        {"z01", with(OFF, &Flags::z01), ""},
+        // The CPU's own keyword turns its secondary table on; z01, the 6800's, changes nothing here.
+        {"h6309", with(OFF, &Flags::secondary), ""},
+        {"z01", OFF, ""},
         {"rel", with(OFF, &Flags::rel), ""},
         {"nolist,mex comment, here", with(with(OFF, &Flags::listing_on, false), &Flags::mex), ""},
         {"nolist, mex", with(OFF, &Flags::listing_on, false), "Unrecognized OPT;"},
@@ -93,6 +95,7 @@ TEST(Opt, KeywordsAndMatchingRules) {
     };
     for (const OptCase& c : cases) {
         TestAssembler t(m6809_backend);
+        t->opt.strict = true;  // an unknown keyword is refused
         run_opt(t, c.operand);
         EXPECT_EQ(flags_of(t.as()), c.after) << c.operand;
         EXPECT_EQ(messages(t), c.messages) << c.operand;
@@ -110,7 +113,7 @@ TEST(Opt, OffKeywordsClearWhatTheCommandLineSet) {
 
 TEST(Opt, SettingsSurviveThePassResetButListingAndTitlesDoNot) {
     TestAssembler t(m6809_backend, 1);
-    run_opt(t, "nolist,cycle,symbol,cref,gen,first,mex,z01,rel,llen=100");
+    run_opt(t, "nolist,cycle,symbol,cref,gen,first,mex,h6309,rel,llen=100");
     t->listing.title = "T";
     t->listing.subtitle = "S";
     reset_for_pass(t.as());

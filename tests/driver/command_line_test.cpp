@@ -94,7 +94,9 @@ TEST(ProgramRun, UsageWithoutArguments) {
         "\n   l = Generate listing\n   c = Machine Cycles\n   e = Macro Expansion"
         "\n   f = Macro Look-up First\n   g = Generate Expanded constants\n   s = Symbol Table"
         "\n   x = Cross Reference\n   o = [Output file name]\n   p = [Printer init. file name]"
-        "\n   --opt = [OPT keywords, as in OPT ltr,label]\n\n";
+        "\n   --opt = [OPT keywords, as in OPT ltr,label]"
+        "\n   -F, --format = [s19, s19+s0, ihex, bin or decb] (--fill byte, --bin-range start-end for bin)"
+        "\n   --symbols = [symbol file] (--symbols-format=map: by address)\n\n";
     ASSERT_GE(r.err.size(), usage.size());
     EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage);
     EXPECT_EQ(r.out, "");

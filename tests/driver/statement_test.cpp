@@ -21,7 +21,12 @@ TEST(SplitFields, CutsLabelOperationAndOperand) {
         {"LOOP lda 5,X  comment", true, "LOOP", "lda", "5,X  comment", false},
         {" nop", true, "", "nop", "", false},
         {"   ", true, "", "", "", false},
-        {"loop: nop", true, "loop:", "nop", "", false},
+        {"loop: nop", true, "loop", "nop", "", false},
+        {"loop:: nop", true, "loop:", "nop", "", false},
+        {"; a comment", false, "", "", "", false},
+        {"   ; indented comment", true, "", "", "; indented comment", false},
+        {"here: ; comment", true, "here", "", "; comment", false},
+        {" fcc ;a; ;x", true, "", "fcc", ";a; ;x", false},
         {"ABCDEFGHIJKLMNOPQRS equ 1", true, "ABCDEFGHIJKLMNOP", "equ", "1", false},
         {" ADD A #1 ; x", true, "", "ADD", "A #1 ; x", true},
         {" PSH b", true, "", "PSH", "b", true},
@@ -38,6 +43,23 @@ TEST(SplitFields, CutsLabelOperationAndOperand) {
     }
 }
 
+// OPT strict: ';' and ':' are characters of the fields.
+TEST(SplitFields, StrictKeepsSemicolonAndColonInTheFields) {
+    const FieldCase cases[] = {
+        {"loop: nop", true, "loop:", "nop", "", false},
+        {"; comment here", true, ";", "comment", "here", false},
+        {"  ; note", true, "", ";", "note", false},
+    };
+    for (const FieldCase& c : cases) {
+        TestAssembler t(m6809_backend);
+        t->opt.strict = true;
+        EXPECT_EQ(t.set_line(c.line), c.statement) << c.line;
+        EXPECT_STREQ(t->stmt.label_field, c.label) << c.line;
+        EXPECT_STREQ(t->stmt.opcode_field, c.opcode) << c.line;
+        EXPECT_STREQ(t->stmt.operand_text, c.operand) << c.line;
+    }
+}
+
 TEST(SplitFields, CommentAndEmptyLinesKeepThePreviousFields) {
     TestAssembler t(m6809_backend);
     t.set_line("L1 fcb 1");
@@ -47,8 +69,11 @@ TEST(SplitFields, CommentAndEmptyLinesKeepThePreviousFields) {
     EXPECT_STREQ(t->stmt.opcode_field, "fcb");
 }
 
-TEST(SplitFields, ALabelAloneRequiresAnOperation) {
+TEST(SplitFields, ALabelAloneRequiresAnOperationUnderNolabel) {
     TestAssembler t(m6809_backend);
+    EXPECT_TRUE(t.set_line("LONELY ; a comment"));
+    EXPECT_EQ(t.out(), "");
+    t->opt.label_only_lines = false;
     t->input.line_number = 12;
     EXPECT_TRUE(t.set_line("LONELY"));
     EXPECT_EQ(t.out(), "[test.asm      ] ***** 00012 (00000) ERROR  - Opcode REQUIRED\n");

@@ -89,6 +89,32 @@ const CpuProgram CPUS[] = {
      "LOCAL   BRA     START\n",
      "SUB     LDA     ,X+\n        BNE     SUB\n        RTS\n",
      "PUTC    BSR     HEXOUT\n        STA     $C001\n        RTS\n"},
+    // 6309 code in MAIN and the library, with relocatable fields in the new forms (8-bit masks,
+    // bit-transfer addresses, W offsets, the LDQ immediate); UTIL stays plain 6809 code.
+    {"h6309", "vork6809",
+     "        OPT     h6309\n"
+     "START   LDS     #$3000\n"
+     "        LDW     #TABLE\n"     // word to an external, on page 0x10
+     "        LDE     #CR\n"        // byte to an external, on page 0x11
+     "        LDF     #FLAG\n"      // byte relative to BSCT
+     "        OIM     #CR,COUNT\n"  // external mask and external direct address
+     "        AIM     #$F0,FLAG\n"
+     "        TIM     #FLAG,SHA\n"  // extended, in a block
+     "        EIM     #1,TABLE,X\n"
+     "        LDQ     #MSG\n"
+     "        BAND    A,1,2,COUNT\n"
+     "        STBT    CC,0,7,FLAG\n"
+     "        LDD     TABLE,W\n"
+     "        LEAY    [TABLE,PCR]\n"
+     "        ADDR    D,W\n"
+     "        TFM     X+,Y+\n"
+     "        LBSR    PUTC\n"
+     "        BSR     SUB\n"
+     "        STQ     SHA\n"
+     "LOCAL   BRA     START\n",
+     "SUB     LDA     ,X+\n        BNE     SUB\n        RTS\n",
+     "        OPT     h6309\n"
+     "PUTC    BSR     HEXOUT\n        STE     $C001\n        RTS\n"},
     {"m6800", "vork6800",
      "START   LDS     #$3000\n"
      "        INC     COUNT\n"

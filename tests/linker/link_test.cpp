@@ -239,3 +239,64 @@ TEST(LinkOptions, CommandLineErrors) {
 }
 
 }  // namespace
+
+// --bin-range gives a binary exactly its addresses (filled with --fill) and leaves out, with a
+// warning, the bytes outside; the map states where the first byte belongs.
+TEST(LinkOutputs, BinaryRangeFillAndMap) {
+    std::map<std::string, std::string> files = modules(
+        {{"rom.ro", "        NAME ROM\n        PSCT\nGO      FCB 1,2\n        DSCT\nVAR     FCB 7\n        END GO\n"}});
+    LinkResult r = link_in_memory({"-s", "PSCT=$E000", "-s", "DSCT=$0100", "-f", "bin", "--bin-range", "$E000-$E003",
+                                   "--fill=0", "-m", "rom.map", "-o", "rom.img", "rom.ro"},
+                                  files);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.text("rom.img"), std::string("\x01\x02\0\0", 4));
+    EXPECT_NE(r.err.find("vorklink: warning: 1 written bytes lie outside the binary range $E000-$E003 and are left out"),
+              std::string::npos)
+        << r.err;
+    std::string map = r.text("rom.map");
+    EXPECT_NE(map.find("\nBinary image $E000-$E003 ($0004 bytes, first byte at $E000), gaps filled with $00\n"),
+              std::string::npos)
+        << map;
+    // Without a range the image runs from the lowest written address, and the map says so.
+    r = link_in_memory({"-s", "PSCT=$E000", "-s", "DSCT=$0100", "-m", "rom.map", "-o", "rom.bin", "rom.ro"}, files);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.text("rom.bin").size(), 0xE002u - 0x100u);
+    EXPECT_NE(r.text("rom.map").find("Binary image $0100-$E001 ($DF02 bytes, first byte at $0100), gaps filled with $FF"),
+              std::string::npos);
+    // The S0 header names the first module; DECB has a block for each stretch and the start.
+    r = link_in_memory({"-s", "PSCT=$E000", "-s", "DSCT=$0100", "--format", "s19+s0", "-o", "rom.s19", "rom.ro"}, files);
+    EXPECT_EQ(r.text("rom.s19"), "S0060000524F4D0B\nS104010007F3\nS105E000010217\nS903E0001C\n");
+    r = link_in_memory({"-s", "PSCT=$E000", "-s", "DSCT=$0100", "-f", "decb", "rom.ro"}, files);
+    EXPECT_EQ(r.text("rom.bin"), std::string("\0\0\x01\x01\0\x07" "\0\0\x02\xE0\0\x01\x02" "\xFF\0\0\xE0\0", 18));
+}
+
+// Modules record the CPU they were assembled for: code of one CPU linked with another's is
+// refused. A module without the record (an older file) links as before.
+TEST(LinkErrors, ModulesOfDifferentCpus) {
+    std::string dir = make_temp_directory("cpus");
+    const std::string source = "        XDEF ENTRY\n        PSCT\nENTRY   RTS\n        END\n";
+    std::map<std::string, std::string> files = {
+        {"a.ro", assemble_file("vork6809", dir, "a", source)},
+        {"b.ro", assemble_file("vork6800", dir, "b", "        XREF ENTRY\n        PSCT\n        JSR ENTRY\n        END\n")},
+        {"c.ro", assemble_file("vork68hc11", dir, "c", "        PSCT\n        NOP\n        END\n")},
+    };
+    LinkResult r = link_in_memory({"-o", "out.s19", "a.ro", "b.ro", "c.ro"}, files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("b.ro: error: module VORK6800 (b.ro) was assembled for VORK6800, but VORK6809 (a.ro) for VORK6809"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("c.ro: error: module VORK68HC11 (c.ro) was assembled for VORK68HC11"), std::string::npos) << r.err;
+    EXPECT_EQ(r.files.count("out.s19"), 0u);
+
+    // The record is the module's last identification text; without it the modules link.
+    std::string old = files["b.ro"];
+    std::size_t at = old.find("R21002014350552056");
+    ASSERT_NE(at, std::string::npos) << old;
+    old.erase(at, old.find('\n', at) + 1 - at);
+    r = link_in_memory({"-o", "out.s19", "a.ro", "old.ro"}, {{"a.ro", files["a.ro"]}, {"old.ro", old}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // An IDNT text that reads like the record does not take its place.
+    std::string idnt = assemble_file("vork6800", dir, "d", "        IDNT CPU VORK6809\n        PSCT\n        NOP\n        END\n");
+    r = link_in_memory({"-o", "out.s19", "a.ro", "d.ro"}, {{"a.ro", files["a.ro"]}, {"d.ro", idnt}});
+    EXPECT_EQ(r.status, 1) << r.err;
+}

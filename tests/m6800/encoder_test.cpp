@@ -28,8 +28,11 @@ std::string joined(const std::vector<std::string>& texts) {
 
 void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
-void check_cases(const std::vector<Case>& cases, bool with_6801 = false) {
-    const std::function<void(Assembler&)> setup = with_6801 ? enable_6801 : std::function<void(Assembler&)>{};
+void check_cases(const std::vector<Case>& cases, bool with_6801 = false, bool strict = false) {
+    const std::function<void(Assembler&)> setup = [=](Assembler& as) {
+        if (with_6801) enable_6801(as);
+        as.opt.strict = strict;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         StatementResult r = assemble_statement(m6800_backend, c.statement, 2, 0x1000, setup);
@@ -57,7 +60,13 @@ TEST(M6800Encoder, ImmediateDirectAndExtended) {
         {"LDAA #255", "86 FF", 2, "", nullptr},
         {"LDAA #-127", "86 81", 2, "", nullptr},
         {"LDAA #256", "86 00", 2, "", "Value Truncated"},
-        {"LDAA #-128", "86 80", 2, "", "Value Truncated"},
+        {"LDAA #-128", "86 80", 2, "", nullptr},
+        {"ANDA #~$80", "84 7F", 2, "", nullptr},
+        {"LDAA #-256", "86 00", 2, "", nullptr},
+        {"LDAA #-257", "86 FF", 2, "", "Value Truncated"},
+        {"LDAA #$FF80", "86 80", 2, "", nullptr},
+        {"LDAA #<$1234", "86 34", 2, "", nullptr},
+        {"LDAA #>$1234", "86 12", 2, "", nullptr},
         {"LDAA #", "86 00", 2, "Instruction requires Operand;", nullptr},
         {"LDAA", "B6 00 00", 4, "Instruction requires Operand;", nullptr},
         {"LDAA #1,X", "86 01", 2, "Address mode conflict;", nullptr},
@@ -77,6 +86,11 @@ TEST(M6800Encoder, ImmediateDirectAndExtended) {
         {"JSR $0040", "BD 00 40", 9, "", nullptr},  // 9D is the 6801's direct JSR
         {"JSR $1234", "BD 12 34", 9, "", nullptr},
     });
+    // OPT strict: a byte is -127..255.
+    check_cases({
+        {"LDAA #-128", "86 80", 2, "", "Value Truncated"},
+        {"ANDA #~$80", "84 7F", 2, "", "Value Truncated"},
+    }, false, true);
 }
 
 TEST(M6800Encoder, IndexedForms) {
@@ -252,7 +266,7 @@ TEST(M6800Encoder, AccumulatorWordMovesIntoTheOperationField) {
 TEST(M6800Backend, IdentityTablesAndRegisterName) {
     EXPECT_EQ(m6800_backend.identity, "VORK6800");
     EXPECT_EQ(m6800_backend.primary_table.size(), 125u);
-    EXPECT_EQ(m6800_backend.secondary_table.size(), 11u);
+    EXPECT_EQ(m6800_backend.secondary_table.size(), 12u);
     TestAssembler t(m6800_backend);
     for (const char* name : {"x", "X"}) {
         const SymbolEntry* sym = find_symbol(t.as(), name);

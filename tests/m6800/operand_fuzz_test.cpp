@@ -17,13 +17,16 @@ TEST(M6800Fuzz, MutatedOperandsKeepTheirLengthInBothPasses) {
         "A #1", "B 5,X", "a",     "B",     "A $1234", "b LATER", "5,Y",    "#1,X",    "5 #c",  "*",
         "*+10", "",      "  ,X",  "-129,X", "256,X",  "'A,X",    "(1+2)*3,X", "A X",  "#",     "A #",
         ",",    "X,X",   "$FFFF", "-1",    "LATER,X", "#LATER",  "A",      "B ,X",    "5,Xyz", "##5",
+        "#1,$40", "#$F0,5,X", "#1,,X", "#1,X", "#1,<$10", "#1,LATER", "$F0,$10", "#1,$1234",
     };
     // Characters that mean something to the operand parsers, and a few that do not.
     fuzz.alphabet = "#,+-*$%@'!()<>=;:ABXYabxy0123456789Hh_. \t\xff\x80";
     fuzz.random_seed = 6800;
     fuzz.mutated_operands = 2000;
     fuzz.rows.insert(fuzz.rows.end(), m6800_backend.secondary_table.begin(), m6800_backend.secondary_table.end());
+    fuzz.rows.insert(fuzz.rows.end(), m6800_backend.tertiary_table.begin(), m6800_backend.tertiary_table.end());
     fuzz.secondary_table_enabled = true;
+    fuzz.cpu_modes = CPU_MODE_SECONDARY | CPU_MODE_TERTIARY;  // the 6301
     fuzz.min_length = 1;
     fuzz.max_length = 3;  // the longest 6800 instruction
     OperandFuzzResult r = run_operand_fuzz(fuzz);

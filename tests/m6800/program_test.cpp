@@ -41,7 +41,7 @@ TEST(M6800Program, StatementsInTheObjectAndTheCycleColumn) {
         " LDAA #-128\n"   // 14
         " BRA *\n"        // 15
         " END\n",
-        {"-c"});
+        {"-c", "--opt", "strict"});
     EXPECT_EQ(p.bytes_at(0x1000),
               "86 41 8B 01 EB 05 F7 12 34 40 6F 05 7F 00 10 BD 00 40 AD 00 BD 12 34 A6 05 00 00 05 86 80 20 FE");
     EXPECT_EQ(p.error_texts(), "Indexed Instruction syntax;Unrecognized Opcode;");
@@ -174,6 +174,7 @@ TEST(M6800Program, RelocatableOperands) {
               "word external #0000 section 04 at 0000000F addend 0000\n"
               "code section 04 at 00000011: 39\n"
               "tags at 00000011: 00\n"
+              "ident \"CPU VORK6800\"\n"
               "end\n");
 }
 
@@ -288,6 +289,15 @@ TEST(M6800Program, RealWorldRoutineAsWritten) {
     const bool compared = check_routine(p, {{20, "1013 A6 00 "}, {21, "1015 36 "},
                                             {33, "102B 96 45 "}, {38, "1034 BD 00 80 "}, {41, "1039 00 48 "}},
                                         "tests/m6800/routines/block_copy.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
+// A routine in the spelling of the neighbouring assemblers, assembled as written.
+TEST(M6800Program, RoutineInTheNeighbouringSpelling) {
+    Assembly p = assemble_6800(read_source_file("tests/m6800/routines/hex_dump.asm"), {});
+    const bool compared = check_routine(p, {{26, "0118 86 80 "}, {27, "011A 84 F0 "}, {28, "011C C6 34 "},
+                                            {46, "0134 48 45 58 0D 0A "}, {51, "FFF0 20 16 "}},
+                                        "tests/m6800/routines/hex_dump.lst");
     if (!compared) GTEST_SKIP() << "regenerated";
 }
 

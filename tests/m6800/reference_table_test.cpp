@@ -146,6 +146,7 @@ const Reference reference[] = {
     {"abx",  true,  false, {0x3A, 3},  none,        none,        none,        none,        none},
     {"addd", true,  true,  none,       {0xC3, 4},   {0xD3, 5},   {0xE3, 6},   {0xF3, 6},   none},
     {"asld", true,  false, {0x05, 3},  none,        none,        none,        none,        none},
+    {"brn",  true,  false, none,       none,        none,        none,        none,        {0x21, 3}},
     {"ldd",  true,  true,  none,       {0xCC, 3},   {0xDC, 4},   {0xEC, 5},   {0xFC, 5},   none},
     {"lsld", true,  false, {0x05, 3},  none,        none,        none,        none,        none},
     {"lsrd", true,  false, {0x04, 3},  none,        none,        none,        none,        none},
@@ -244,10 +245,9 @@ TEST(M6800ReferenceTable, AgreesWithTheOpcodeCycleList) {
             EXPECT_EQ(op.cycles, r.m6801 ? c->m6801 : c->m6800) << r.mnemonic << " " << op.opcode;
         }
     }
-    // BRN (21) and JSR direct (9D) have no row of their own: the assembler has no BRN, and JSR
-    // takes its direct form from the address.
+    // JSR direct (9D) has no row of its own: JSR takes its direct form from the address.
     for (const OpcodeCycles& c : opcode_cycles) {
-        const bool without_row = c.opcode == 0x21 || c.opcode == 0x9D;
+        const bool without_row = c.opcode == 0x9D;
         EXPECT_EQ(opcodes.count(c.opcode), without_row ? 0u : 1u) << c.opcode;
     }
 }

@@ -150,6 +150,18 @@ std::vector<Statement> statements_of(const OpcodeEntry& row) {
     case CL_STORE_ACC_OPERAND:
         for (const char* acc : {"a", "B"}) add(m + lower(acc), general_forms(row.class_code, std::string(acc) + " "));
         break;
+    case CL_IMMEDIATE_MEMORY: {  // the 6301's AIM..TIM: mask, then a direct address or an X offset
+        Forms f;
+        for (int mask : {0, 0x7F, 0x80, 0xFF}) {
+            const std::string written = "#" + std::to_string(mask), shown = "#" + std::to_string(int8_t(mask));
+            for (const Form& d : direct_forms()) f.push_back({written + "," + d.operand, shown + ", " + d.decoded});
+            f.push_back({written + ",<$40", shown + ", " + direct(0x40)});
+            for (const Form& x : indexed_forms())
+                f.push_back({written + "," + x.operand, shown + "; " + x.decoded, x.forward});
+        }
+        add(m, f);
+        break;
+    }
     default:
         ADD_FAILURE() << "unknown class " << int(row.class_code) << " of " << m;
     }
@@ -172,13 +184,18 @@ bool decode(const Disassembler& dis, const std::vector<uint8_t>& bytes, std::str
 void enable_6801(Assembler& as) { as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true; }
 
 // Assembles every statement of the rows and compares the decoding; collects the first bytes.
+void enable_6301(Assembler& as) {
+    enable_6801(as);
+    as.opt.cpu_modes = as.opt.cpu_modes_this_pass = CPU_MODE_SECONDARY | CPU_MODE_TERTIARY;
+}
+
 void cross_check(std::span<const OpcodeEntry> table, const Disassembler& dis, const Disassembler& dis6801,
-                 std::set<int>& opcodes) {
+                 std::set<int>& opcodes, void (*setup)(Assembler&) = enable_6801) {
     int checked = 0;
     for (const OpcodeEntry& row : table) {
         for (const Statement& s : statements_of(row)) {
             SCOPED_TRACE(s.text);
-            StatementResult r = assemble_statement(m6800_backend, s.text, 2, ORIGIN, enable_6801);
+            StatementResult r = assemble_statement(m6800_backend, s.text, 2, ORIGIN, setup);
             const std::vector<std::string> expected_errors =
                 s.form.forward ? std::vector<std::string>{"Symbol Undefined on pass 2"} : std::vector<std::string>{};
             ASSERT_EQ(r.errors, expected_errors);
@@ -223,7 +240,7 @@ TEST(M6800Capstone, The6801AdditionsDecodeAsWritten) {
     std::set<int> produced;
     cross_check(m6800_backend.secondary_table, dis6801, dis6801, produced);
     // The additions are exactly the opcodes the 6801 decodes beyond the 6800's, apart from
-    // JSR direct and BRN, which have no row of their own.
+    // JSR direct, which has no row of its own.
     Disassembler dis(CS_MODE_M680X_6800);
     std::set<int> added;
     for (int opcode = 0; opcode < 0x100; ++opcode) {
@@ -231,7 +248,27 @@ TEST(M6800Capstone, The6801AdditionsDecodeAsWritten) {
         std::size_t size = 0;
         ASSERT_TRUE(decode(dis, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m0, operand, size));
         ASSERT_TRUE(decode(dis6801, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m1, operand, size));
-        if (m0 == "fcb" && m1 != "fcb" && m1 != "jsr" && m1 != "brn") added.insert(opcode);
+        if (m0 == "fcb" && m1 != "fcb" && m1 != "jsr") added.insert(opcode);
+    }
+    EXPECT_EQ(produced, added);
+}
+
+// The 6301's own rows in the disassembler's 6301 mode, and the 6800's and 6801's rows there too;
+// the additions are exactly the opcodes the 6301 decodes beyond the 6801's.
+TEST(M6800Capstone, The6301AdditionsDecodeAsWritten) {
+    Disassembler dis6301(CS_MODE_M680X_6301), dis6801(CS_MODE_M680X_6801);
+    ASSERT_TRUE(dis6301.ok());
+    std::set<int> produced, others;
+    cross_check(m6800_backend.tertiary_table, dis6301, dis6301, produced, enable_6301);
+    cross_check(m6800_backend.primary_table, dis6301, dis6301, others, enable_6301);
+    cross_check(m6800_backend.secondary_table, dis6301, dis6301, others, enable_6301);
+    std::set<int> added;
+    for (int opcode = 0; opcode < 0x100; ++opcode) {
+        std::string m0, m1, operand;
+        std::size_t size = 0;
+        ASSERT_TRUE(decode(dis6801, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m0, operand, size));
+        ASSERT_TRUE(decode(dis6301, {static_cast<uint8_t>(opcode), 0x12, 0x34}, m1, operand, size));
+        if (m0 == "fcb" && m1 != "fcb") added.insert(opcode);
     }
     EXPECT_EQ(produced, added);
 }

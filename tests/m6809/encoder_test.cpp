@@ -15,10 +15,12 @@ struct Case {
     const char* error;    // nullptr: no error
 };
 
-void check_cases(const std::vector<Case>& cases) {
+void strict(Assembler& as) { as.opt.strict = true; }
+
+void check_cases(const std::vector<Case>& cases, const std::function<void(Assembler&)>& setup = {}) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        StatementResult r = assemble_statement(m6809_backend, c.statement);
+        StatementResult r = assemble_statement(m6809_backend, c.statement, 2, 0x1000, setup);
         EXPECT_EQ(hex_bytes(r.bytes), c.bytes);
         if (c.cycles >= 0) {
             EXPECT_EQ(r.cycles, c.cycles);
@@ -27,7 +29,7 @@ void check_cases(const std::vector<Case>& cases) {
             c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
         EXPECT_EQ(r.errors, expected);
         // Every statement, good or bad, has the same length in pass 1.
-        EXPECT_EQ(assemble_statement(m6809_backend, c.statement, 1).length, r.length);
+        EXPECT_EQ(assemble_statement(m6809_backend, c.statement, 1, 0x1000, setup).length, r.length);
     }
 }
 
@@ -318,8 +320,6 @@ TEST(M6809Encoder, ForcedForms) {
         {"STA <$10", "97 10", 4, nullptr},
         {"STA >$10", "B7 00 10", 5, nullptr},
         {"LDA <$FF", "96 FF", 4, nullptr},
-        {"LDA <$100", "96 00", 4, "Forced direct address outside the direct page"},
-        {"LDA <-1", "96 FF", 4, "Forced direct address outside the direct page"},
         {"LDY >$40", "10 BE 00 40", 7, nullptr},
         {"NEG <$40", "00 40", 6, nullptr},
         {"JMP >$40", "7E 00 40", 4, nullptr},
@@ -345,9 +345,29 @@ TEST(M6809Encoder, ForcedForms) {
         {"LDA <,X+", "A6 80", 6, "Forced addressing mode not available"},
         {"BRA <*", "20 FE", 3, "Forced addressing mode not available"},
         {"LBRA >*", "16 FF FD", -1, "Forced addressing mode not available"},
-        // "<<", "<=", ">>" and ">=" start no prefix: an empty term and an operator.
-        {"LDA <<1", "96 00", 4, nullptr},
     });
+    // Under OPT strict a forced direct address must lie in the page SETDP declared (0 here), and
+    // "<<", "<=", ">>" and ">=" start no prefix: an empty term and an operator.
+    check_cases({
+        {"LDA <$100", "96 00", 4, "Forced direct address outside the direct page"},
+        {"LDA <-1", "96 FF", 4, "Forced direct address outside the direct page"},
+        {"LDA <<1", "96 00", 4, nullptr},
+        {"LDA #<$1234", "86 01", 2, nullptr},
+    }, strict);
+    // Otherwise, with no SETDP or DIRECT in the pass, '<' takes the low byte of any address (the
+    // program sets DP itself); after one the page is checked as before. In an operand '<' and
+    // '>' of a term are its low and high byte.
+    check_cases({
+        {"LDA <$100", "96 00", 4, nullptr},
+        {"STA <$E012", "97 12", 4, nullptr},
+        {"LDA <<$1234", "96 34", 4, nullptr},
+        {"LDA #<$1234", "86 34", 2, nullptr},
+        {"LDA #>$1234", "86 12", 2, nullptr},
+        {"LDX #>$1234*256+<$5678", "8E 12 78", 3, nullptr},
+        {"LDA #-<1", "86 FF", 2, nullptr},
+    });
+    check_cases({{"LDA <$100", "96 00", 4, "Forced direct address outside the direct page"}},
+                [](Assembler& as) { as.opt.direct_page_declared = true; });
 }
 
 // An operand instruction without its operand is reported, and keeps the length of the form the
@@ -365,23 +385,32 @@ TEST(M6809Encoder, MissingOperands) {
     });
 }
 
-// An 8-bit immediate value must fit a signed or an unsigned byte.
+// An 8-bit immediate value must fit a signed or an unsigned byte (OPT strict), or have all bits
+// above the low byte zeros or ones.
 TEST(M6809Encoder, EightBitImmediateOutsideAByteWarns) {
     const struct {
         const char* statement;
         const char* bytes;
         bool warned;
+        bool strict_warned;  // under OPT strict
     } cases[] = {
-        {"LDA #255", "86 FF", false},  {"LDA #-128", "86 80", false}, {"LDA #256", "86 00", true},
-        {"LDA #-129", "86 7F", true},  {"ANDCC #$1FF", "1C FF", true}, {"LDD #$FFFF", "CC FF FF", false},
+        {"LDA #255", "86 FF", false, false},  {"LDA #-128", "86 80", false, false},
+        {"LDA #256", "86 00", true, true},    {"LDA #-129", "86 7F", false, true},
+        {"LDA #-256", "86 00", false, true},  {"LDA #-257", "86 FF", true, true},
+        {"LDA #~$80", "86 7F", false, true},  {"LDA #$FF00", "86 00", false, true},
+        {"LDA #$FEFF", "86 FF", true, true},
+        {"ANDCC #$1FF", "1C FF", true, true}, {"LDD #$FFFF", "CC FF FF", false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.statement);
-        StatementResult r = assemble_statement(m6809_backend, c.statement);
-        EXPECT_EQ(hex_bytes(r.bytes), c.bytes);
-        EXPECT_EQ(r.errors, std::vector<std::string>{});
-        EXPECT_EQ(r.warnings, c.warned ? std::vector<std::string>{"Value Truncated"} : std::vector<std::string>{});
-    }
+    for (const auto& c : cases)
+        for (bool strict_reading : {false, true}) {
+            SCOPED_TRACE(std::string(c.statement) + (strict_reading ? " (strict)" : ""));
+            StatementResult r = assemble_statement(m6809_backend, c.statement, 2, 0x1000,
+                                                   [&](Assembler& as) { as.opt.strict = strict_reading; });
+            EXPECT_EQ(hex_bytes(r.bytes), c.bytes);
+            EXPECT_EQ(r.errors, std::vector<std::string>{});
+            const bool warned = strict_reading ? c.strict_warned : c.warned;
+            EXPECT_EQ(r.warnings, warned ? std::vector<std::string>{"Value Truncated"} : std::vector<std::string>{});
+        }
 }
 
 }  // namespace

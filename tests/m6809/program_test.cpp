@@ -200,6 +200,7 @@ TEST(M6809Program, RelocatableOperands) {
               // LDX #HERE relocated as a word, NEG DPVAR and LDA DPVAR as bytes of BSCT
               "code section 04 at 0000000D: 8E 00 14 00 00 96 00 39\n"
               "tags at 0000000D: 00 24 00 00 11 00 11 00\n"
+              "ident \"CPU VORK6809\"\n"
               "end\n");
 }
 
@@ -369,6 +370,15 @@ TEST(M6809Program, RealWorldRoutineAsWritten) {
     const bool compared = check_routine(p, {{17, "C007 9F 00 "}, {19, "C00B 97 02 "},
                                             {21, "C00D BE D0 00 "}, {30, "C020 A6 C8 00 "}, {33, "C02B A6 8C 2A "}},
                                         "tests/m6809/routines/memory_dump.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
+// A routine in the spelling of the neighbouring assemblers, assembled as written.
+TEST(M6809Program, RoutineInTheNeighbouringSpelling) {
+    Assembly p = assemble(read_source_file("tests/m6809/routines/serial_echo.asm"), {"-s"});
+    const bool compared = check_routine(p, {{11, "E004 86 7F "}, {25, "E027 26 F2 "}, {32, "E032 34 03 "},
+                                            {37, "E03C 35 83 "}, {50, "E054 97 00 "}, {54, "E05F 58 E0 "}},
+                                        "tests/m6809/routines/serial_echo.lst");
     if (!compared) GTEST_SKIP() << "regenerated";
 }
 

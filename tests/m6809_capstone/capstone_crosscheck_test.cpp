@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ std::string canonical_mnemonic(std::string m) {
         {"ldaa", "lda"},   {"ldab", "ldb"},   {"oraa", "ora"},  {"orab", "orb"},   {"staa", "sta"},
         {"stab", "stb"},   {"stad", "std"},   {"cpx", "cmpx"},  {"cpy", "cmpy"},   {"asl", "lsl"},
         {"asla", "lsla"},  {"aslb", "lslb"},  {"bhs", "bcc"},   {"blo", "bcs"},    {"lbhs", "lbcc"},
-        {"lblo", "lbcs"},
+        {"lblo", "lbcs"},  {"asld", "lsld"},
     };
     for (char& c : m) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto it = aliases.find(m);
@@ -169,9 +170,82 @@ Forms register_lists(bool system_stack) {
             {"PC," + other + ",Y,X,DP,B,A,CC", "cc, a, b, dp, x, y, " + lower(other) + ", pc"}};
 }
 
+// The 6309's transfer registers by code (12 is the zero register, 0).
+const char* const h6309_register_names[] = {"D", "X", "Y", "U", "S", "PC", "W", "V",
+                                            "A", "B", "CC", "DP", "0", nullptr, "E", "F"};
+
+// Every pair of the 6309's registers; TFR and EXG only of one size (the zero register is both).
+Forms h6309_register_pairs(bool sizes_may_differ) {
+    Forms f;
+    auto wide = [](int code) { return code < 8; };
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 16; ++b) {
+            if (!h6309_register_names[a] || !h6309_register_names[b]) continue;
+            if (!sizes_may_differ && a != 12 && b != 12 && wide(a) != wide(b)) continue;
+            f.push_back({std::string(h6309_register_names[a]) + "," + h6309_register_names[b],
+                         lower(h6309_register_names[a]) + ", " + lower(h6309_register_names[b])});
+        }
+    return f;
+}
+
+Forms immediate32() {
+    return {{"#0", "#0"}, {"#1", "#1"}, {"#$12345678", "#305419896"}, {"#$7FFFFFFF", "#2147483647"},
+            {"#-1", "#-1"}, {"#$80000000", "#-2147483648"}};
+}
+
+// AIM..TIM: the mask, then a memory operand of any form. The disassembler separates an indexed
+// operand from the mask with "; ".
+Forms immediate_memory() {
+    Forms f;
+    for (const char* mask : {"#0", "#$7F", "#$80", "#255"}) {
+        const std::string shown = "#" + std::to_string(static_cast<int8_t>(std::stoi(mask[1] == '$' ? std::string("0x") + (mask + 2) : mask + 1, nullptr, 0)));
+        Forms memory = direct_and_extended();
+        append(memory, extended_indirect());
+        for (Form form : memory) {
+            form.operand = std::string(mask) + "," + form.operand;
+            form.decoded = shown + ", " + form.decoded;
+            f.push_back(form);
+        }
+        for (Form form : indexed(2)) {
+            form.operand = std::string(mask) + "," + form.operand;
+            if (!form.pcr8) form.decoded = shown + "; " + form.decoded;
+            f.push_back(form);
+        }
+    }
+    return f;
+}
+
+// BAND..STBT: register, memory bit, register bit, direct address.
+Forms bit_transfers() {
+    Forms f;
+    for (const char* reg : {"CC", "A", "B"})
+        for (int memory_bit : {0, 3, 7})
+            for (int register_bit : {0, 5, 7})
+                for (const char* address : {"$00", "$40", "$FF"})
+                    f.push_back({std::string(reg) + "," + std::to_string(memory_bit) + "," +
+                                     std::to_string(register_bit) + "," + address,
+                                 lower(reg) + ", " + std::to_string(memory_bit) + ", " + std::to_string(register_bit) +
+                                     ", " + lower(address)});
+    return f;
+}
+
+// TFM in the form its opcode names: 0 r+,r+  1 r-,r-  2 r+,r  3 r,r+.
+Forms block_transfers() {
+    Forms f;
+    const char* const names[] = {"D", "X", "Y", "U", "S"};
+    const char* const steps[][2] = {{"+", "+"}, {"-", "-"}, {"+", ""}, {"", "+"}};
+    for (const auto& step : steps)
+        for (const char* a : names)
+            for (const char* b : names)
+                f.push_back({std::string(a) + step[0] + "," + b + step[1],
+                             lower(a) + step[0] + ", " + lower(b) + step[1]});
+    return f;
+}
+
 Forms forms_of(const OpcodeEntry& row) {
     Forms f;
-    const int prebyte = (row.class_code == 7 || row.class_code == 8 || row.class_code == 12) ? 1 : 0;
+    const int prebyte = (row.class_code == 7 || row.class_code == 8 || row.class_code == 12 || row.class_code == 19 ||
+                         row.class_code == 20) ? 1 : 0;
     switch (row.class_code) {
     case 0: case 13: case 14:  // inherent
         return {{"", ""}};
@@ -206,21 +280,53 @@ Forms forms_of(const OpcodeEntry& row) {
         return register_lists(row.value == 0x34 || row.value == 0x35);
     case 17:  // SETDP emits nothing
         return {};
+    // The 6309's classes.
+    case 18:  // LDQ: 32-bit immediate on page 0, the memory forms on page 0x10
+        append(f, immediate32());
+        append(f, direct_and_extended());
+        append(f, indexed(2));
+        append(f, extended_indirect());
+        return f;
+    case 19:  // 8-bit immediate on page 0x11
+        append(f, immediate8());
+        [[fallthrough]];
+    case 20:
+        append(f, direct_and_extended());
+        append(f, indexed(1 + prebyte));
+        append(f, extended_indirect());
+        return f;
+    case 21:
+        return immediate8();
+    case 22:
+        return h6309_register_pairs(true);
+    case 23:
+        return immediate_memory();
+    case 24:
+        return bit_transfers();
+    case 25:
+        return block_transfers();
     default:
         ADD_FAILURE() << "unknown class " << int(row.class_code) << " of " << row.mnemonic;
         return {};
     }
 }
 
-TEST(M6809Capstone, EveryRowInEveryFormDecodesAsWritten) {
-    Disassembler dis(CS_MODE_M680X_6809);
+void enable_6309(Assembler& as) {
+    as.opt.cpu_modes = as.opt.cpu_modes_this_pass = CPU_MODE_SECONDARY;
+    as.opt.secondary_table_enabled = as.opt.secondary_table_this_pass = true;
+}
+
+// Every form of every row of `table` assembled (after `setup`) decodes in `mode` as written;
+// `checked` counts the statements.
+void cross_check(std::span<const OpcodeEntry> table, cs_mode mode, void (*setup)(Assembler&),
+                 Forms (*forms)(const OpcodeEntry&), int& checked) {
+    Disassembler dis(mode);
     ASSERT_TRUE(dis.ok());
-    int checked = 0;
-    for (const OpcodeEntry& row : m6809_backend.primary_table) {
-        for (const Form& form : forms_of(row)) {
+    for (const OpcodeEntry& row : table) {
+        for (const Form& form : forms(row)) {
             const std::string statement = std::string(row.mnemonic) + " " + form.operand;
             SCOPED_TRACE(statement);
-            StatementResult r = assemble_statement(m6809_backend, statement, 2, ORIGIN);
+            StatementResult r = assemble_statement(m6809_backend, statement, 2, ORIGIN, setup);
             const std::vector<std::string> expected_errors =
                 form.forward ? std::vector<std::string>{"Symbol Undefined on pass 2"} : std::vector<std::string>{};
             ASSERT_EQ(r.errors, expected_errors);
@@ -242,7 +348,8 @@ TEST(M6809Capstone, EveryRowInEveryFormDecodesAsWritten) {
                 EXPECT_EQ(op.idx.base_reg, M680X_REG_PC) << hex_bytes(r.bytes);
                 EXPECT_EQ(op.idx.offset_bits, 8) << hex_bytes(r.bytes);
                 EXPECT_EQ(op.idx.offset, form.displacement) << hex_bytes(r.bytes);
-                EXPECT_EQ((op.idx.flags & M680X_IDX_INDIRECT) != 0, form.operand[0] == '[') << hex_bytes(r.bytes);
+                EXPECT_EQ((op.idx.flags & M680X_IDX_INDIRECT) != 0, form.operand.find('[') != std::string::npos)
+                    << hex_bytes(r.bytes);
             } else {
                 EXPECT_EQ(operand, form.decoded) << hex_bytes(r.bytes);
             }
@@ -250,8 +357,26 @@ TEST(M6809Capstone, EveryRowInEveryFormDecodesAsWritten) {
             ++checked;
         }
     }
+}
+
+TEST(M6809Capstone, EveryRowInEveryFormDecodesAsWritten) {
+    int checked = 0;
+    cross_check(m6809_backend.primary_table, CS_MODE_M680X_6809, nullptr, forms_of, checked);
     // Every row was reached with at least one form.
     EXPECT_GT(checked, static_cast<int>(m6809_backend.primary_table.size()));
+}
+
+// The 6309's rows in the disassembler's 6309 mode, and the 6809's rows there too, with the
+// 6309's registers in TFR and EXG. (It refuses the 6309's own indexed postbytes, the W, E and F
+// forms: the 6309's tests check those against the published postbyte table.)
+TEST(M6809Capstone, The6309RowsDecodeAsWrittenIn6309Mode) {
+    int checked = 0;
+    cross_check(m6809_backend.secondary_table, CS_MODE_M680X_6309, enable_6309, forms_of, checked);
+    EXPECT_GT(checked, static_cast<int>(m6809_backend.secondary_table.size()));
+    cross_check(
+        m6809_backend.primary_table, CS_MODE_M680X_6309, enable_6309,
+        [](const OpcodeEntry& row) { return row.class_code == 9 ? h6309_register_pairs(false) : forms_of(row); },
+        checked);
 }
 
 }  // namespace

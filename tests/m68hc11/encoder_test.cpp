@@ -16,16 +16,17 @@ struct Case {
     std::vector<std::string> errors;
 };
 
-void check_cases(const std::vector<Case>& cases) {
+void check_cases(const std::vector<Case>& cases, bool strict = false) {
+    const auto setup = [=](Assembler& as) { as.opt.strict = strict; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        StatementResult r = assemble_statement(m68hc11_backend, c.statement);
+        StatementResult r = assemble_statement(m68hc11_backend, c.statement, 2, 0x1000, setup);
         EXPECT_EQ(hex_bytes(r.bytes), c.bytes);
         EXPECT_EQ(r.cycles, c.cycles);
         EXPECT_EQ(r.errors, c.errors);
         EXPECT_EQ(r.warnings, std::vector<std::string>{});
         // Every statement, good or bad, has the same length in pass 1.
-        EXPECT_EQ(assemble_statement(m68hc11_backend, c.statement, 1).length, r.length);
+        EXPECT_EQ(assemble_statement(m68hc11_backend, c.statement, 1, 0x1000, setup).length, r.length);
     }
 }
 
@@ -162,7 +163,9 @@ TEST(M68HC11Encoder, BitInstructions) {
         {"BSET -128,X $01", "1C 80 01", 7, {"ADDRESS Out of Range"}},
         {"BSET 256,Y $01", "18 1C 00 01", 8, {"ADDRESS Out of Range"}},
         {"BSET $10 $100", "14 10 00", 6, {"MASK Truncated to 8 bits"}},
-        {"BCLR $10 -128", "15 10 80", 6, {"MASK Truncated to 8 bits"}},
+        {"BCLR $10 -128", "15 10 80", 6, {}},
+        {"BCLR 0,X,#~$81", "1D 00 7E", 7, {}},
+        {"BCLR $10 $FEFF", "15 10 FF", 6, {"MASK Truncated to 8 bits"}},
         {"BSET $10", "14 10 00", 6, {"Instruction requires Operand"}},
         {"BSET", "14 00 00", 6, {"Instruction requires Operand", "Instruction requires Operand"}},
         {"BRSET $10 $01", "12 10 01 FC", 6, {"Instruction requires Operand", "Branch out of Range"}},
@@ -203,8 +206,17 @@ TEST(M68HC11Encoder, PushAndPullWithTheAccumulatorWord) {
 }
 
 TEST(M68HC11Encoder, FailureMessages) {
+    // A byte is -127..255 under OPT strict; otherwise any value whose bits above the low byte
+    // are all zeros or all ones.
     check_cases({
         {"LDAA #-128", "86 80", 2, {"Value Truncated"}},
+        {"ANDA #~$80", "84 7F", 2, {"Value Truncated"}},
+        {"BCLR $10 -128", "15 10 80", 6, {"MASK Truncated to 8 bits"}},
+    }, true);
+    check_cases({
+        {"LDAA #-128", "86 80", 2, {}},
+        {"ANDA #~$80", "84 7F", 2, {}},
+        {"LDAA #-257", "86 FF", 2, {"Value Truncated"}},
         {"LDAA #256", "86 00", 2, {"Value Truncated"}},
         {"LDAA #1,X", "86 01", 2, {"Address mode conflict"}},
         {"LDX #1,X", "CE 00 01", 3, {"Address mode conflict"}},

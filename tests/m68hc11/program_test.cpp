@@ -92,6 +92,7 @@ TEST(M68HC11Program, RelocatableOperands) {
               "byte branch external #0000 section 04 at 0000000A addend 00\n"
               "code section 04 at 0000000B: CE 00 0E 39\n"
               "tags at 0000000B: 00 24 00 00\n"
+              "ident \"CPU VORK68HC11\"\n"
               "end\n");
 }
 
@@ -181,6 +182,19 @@ TEST(M68HC11Program, RealWorldRoutineAsWritten) {
     const bool compared = check_routine(p, {{13, "E006 15 10 01 "}, {14, "E009 1C 09 3C "},
                                             {16, "E00F 1F 2E 20 FC "}, {20, "E019 36 "}},
                                         "tests/m68hc11/routines/serial_echo.lst");
+    if (!compared) GTEST_SKIP() << "regenerated";
+}
+
+// A routine in the spelling of the neighbouring assemblers, assembled as written. Its code (the
+// lines up to the FCN) is what GNU as gives for the same instructions in its own spelling.
+TEST(M68HC11Program, RoutineInTheNeighbouringSpelling) {
+    Assembly p = assemble_68hc11(read_source_file("tests/m68hc11/routines/port_blink.asm"), {});
+    EXPECT_EQ(p.bytes_at(0xE000),
+              "8E 00 FF CE 10 00 1C 04 80 8D 0F 1D 04 80 8D 0A A6 00 84 7F 8A 80 A7 00 20 EC C6 10 1F 25 80 FC "
+              "1D 25 7F 5A 26 F6 39 62 6C 69 6E 6B 00 27 E0");
+    const bool compared = check_routine(p, {{18, "E012 84 7F "}, {19, "E014 8A 80 "}, {25, "E01C 1F 25 80 FC "},
+                                            {26, "E020 1D 25 7F "}, {32, "E02D 27 E0 "}},
+                                        "tests/m68hc11/routines/port_blink.lst");
     if (!compared) GTEST_SKIP() << "regenerated";
 }
 

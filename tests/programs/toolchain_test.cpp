@@ -223,4 +223,54 @@ TEST(Toolchain, VimQuickfixReadsTheDiagnostics) {
         << read_file(dir + "/errors.txt");
 }
 
+// The same 68HC11 instructions written for GNU as (in its spelling) and for us (in the spelling
+// of the neighbouring assemblers: colon labels, ';' comments, complemented masks, #-128, the
+// bit instructions with commas, local labels) give the same bytes.
+TEST(Toolchain, SixtyEightHC11CodeMatchesGnuAs) {
+    if (std::system("command -v m68hc11-as >/dev/null 2>&1 && command -v m68hc11-objcopy >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "m68hc11-as is not installed";
+    std::string dir = make_temp_directory("gas");
+    write_file(dir + "/g.s",
+               "        .set MASK,0x80\n"
+               "start:  lds     #0x00FF\n"
+               "        ldx     #0x1000\n"
+               "1:      bset    4,x,#MASK\n"
+               "        bclr    0x25,x,#~MASK\n"
+               "        brclr   0x25,x,#0x80,1b\n"
+               "        anda    #~MASK\n"
+               "        oraa    #-128\n"
+               "        ldab    #-1\n"
+               "        bne     1b\n"
+               "        rts\n");
+    write_file(dir + "/v.asm",
+               "MASK:   EQU     $80\n"
+               "        ORG     0\n"
+               "start:  lds     #$00FF       ; the stack\n"
+               "        ldx     #$1000\n"
+               "l@      bset    4,x,#MASK\n"
+               "        bclr    $25,x,#~MASK\n"
+               "        brclr   $25,x,#$80,l@\n"
+               "        anda    #~MASK\n"
+               "        oraa    #-128\n"
+               "        ldab    #-1\n"
+               "        bne     l@\n"
+               "        rts\n"
+               "        END\n");
+    ASSERT_EQ(run_process("m68hc11-as -o g.o g.s && m68hc11-objcopy -O binary -j .text g.o g.bin", dir).status, 0);
+    ProcessResult ours = run_process(bin + "vork68hc11 v.asm", dir);
+    ASSERT_EQ(ours.status, 0) << ours.out;
+    const std::string gas = read_file(dir + "/g.bin");
+    std::string hex;
+    for (unsigned char c : gas) {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    ASSERT_EQ(hex.size(), 2u * 25);
+    // One S1 record holds the whole program from address 0: its data field.
+    const std::string s19 = read_file(dir + "/v.s19");
+    ASSERT_GT(s19.size(), 10u);
+    EXPECT_EQ(s19.substr(8, hex.size()), hex) << s19;
+}
+
 }  // namespace

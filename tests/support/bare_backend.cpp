@@ -11,4 +11,4 @@ void register_predefined_only(Assembler& as) {
 void no_instructions(Assembler& as, uint16_t, int8_t) { fatal_error(as, msg::error_in_mnemonic_table); }
 }  // namespace
 
-const Backend bare_backend{{}, {}, "VORK6809", register_predefined_only, no_instructions};
+const Backend bare_backend{{}, {}, "VORK6809", register_predefined_only, no_instructions, {}, {}};

@@ -53,6 +53,8 @@ OperandFuzzResult run_operand_fuzz(const OperandFuzz& fuzz) {
     t->listing.listing_stream = &discard;
     t->opt.opt_cycles = true;
     t->opt.secondary_table_enabled = fuzz.secondary_table_enabled;
+    t->opt.secondary_table_this_pass = fuzz.secondary_table_enabled;
+    t->opt.cpu_modes = t->opt.cpu_modes_this_pass = fuzz.cpu_modes;
 
     OperandFuzzResult result;
     result.statements = operands.size() * fuzz.rows.size();

@@ -19,6 +19,7 @@ struct OperandFuzz {
     int mutated_operands = 2000;
     bool with_seeds = false;                // also run the seeds themselves
     bool secondary_table_enabled = false;
+    uint8_t cpu_modes = 0;                  // the CPU options in force (OptionState::cpu_modes)
     int32_t min_length = 0, max_length = 5;  // bytes a statement may take
 };
 

@@ -340,7 +340,7 @@ TEST(SectionRun, OneLinkageDirectiveMakesTheWholeModuleRelocatable) {
     EXPECT_EQ(d.text.substr(d.text.find("section")),
               "section 00 length 00000002\nexternal #0000 \"EXTNAME\" flags 00000050\n"
               "code section 00 at 00000000: 01\ntags at 00000000: 00\nident \"v1\"\n"
-              "code section 00 at 00000001: 02\ntags at 00000001: 00\nend\n");
+              "code section 00 at 00000001: 02\ntags at 00000001: 00\nident \"CPU VORK6809\"\nend\n");
 }
 
 TEST(SectionRun, XdefOfARegisterNameIsAReservedWord) {
@@ -363,5 +363,5 @@ TEST(SectionRun, OrgLeavesABlockForTheAbsoluteSection) {
               "code section 03 at 00000000: 01\ntags at 00000000: 00\n"
               "code section 00 at 00000100: 02\ntags at 00000100: 00\n"
               "code section 03 at 00000001: 03\ntags at 00000001: 00\n"
-              "code section 04 at 00000000: 04\ntags at 00000000: 00\nend\n");
+              "code section 04 at 00000000: 04\ntags at 00000000: 00\nident \"CPU VORK6809\"\nend\n");
 }

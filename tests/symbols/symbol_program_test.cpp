@@ -26,7 +26,7 @@ void assemble_op(Assembler& as, uint16_t, int8_t) {
         emit_byte(as, low_byte(as.eval.last_expr.value));
 }
 constexpr OpcodeEntry op_table[] = {{"op", 1, 0, 2}};
-const Backend op_backend{op_table, {}, "VORKTEST", bare_backend.register_reserved_words, assemble_op};
+const Backend op_backend{op_table, {}, "VORKTEST", bare_backend.register_reserved_words, assemble_op, {}, {}};
 
 // Runs both passes over one in-memory file and keeps the assembler for inspection.
 struct ProgramRun {
