@@ -58,6 +58,8 @@ struct Generator {
     bool in_macro = false;      // generating a macro body: parameters may stand for operands
     bool secondary = false;     // the secondary table is enabled
     bool with_sections = false; // the program may use sections, blocks and linkage
+    std::string include_folder;  // where the included files are, "" beside the program
+    bool defined_on_command_line = false;  // D0 is defined by -D
     int depth = 0;              // of conditionals and includes
 
     bool edge() { return c.percent(8); }
@@ -269,8 +271,11 @@ struct Generator {
             std::string a = in_macro ? parameter() : std::string(c.percent(50) ? "ABC" : "X");
             line(out, "", std::string(ifc) + a + "," + (c.percent(50) ? "ABC" : ""));
         } else {
+            const bool on_definition = defined_on_command_line && c.percent(30);
             line(out, "", join({cased(CONDITIONALS[c.below(std::size(CONDITIONALS))]), " ",
-                                in_macro && c.percent(40) ? "NARG-" + std::to_string(c.below(3)) : expression(-2, 3, false)}));
+                                on_definition                   ? std::string("D0")
+                                : in_macro && c.percent(40) ? "NARG-" + std::to_string(c.below(3))
+                                                            : expression(-2, 3, false)}));
         }
         statements(out, 1 + c.below(4));
         if (c.percent(50)) {
@@ -325,7 +330,8 @@ struct Generator {
         // Included once, so it may define labels of its own.
         statements(text, 1 + c.below(6));
         --depth;
-        program.files[name] = text;
+        // In a folder given with -I now and then, found there by the search.
+        program.files[include_folder.empty() ? name : include_folder + "/" + name] = text;
         line(out, "", "INCLUDE " + name);
     }
 
@@ -400,6 +406,8 @@ struct Generator {
         Lines main;
         planned_labels = 4 + static_cast<int>(c.below(40));
         with_sections = c.percent(30);
+        if (c.percent(30)) include_folder = "lib";
+        defined_on_command_line = c.percent(30);
         if (c.percent(30)) line(main, "", "NAM generated");
         if (!cpu.secondary_enable.empty() && c.percent(50)) {
             secondary = true;
@@ -424,6 +432,39 @@ struct Generator {
         program.args = {"-l", "-g"};
         for (const char* o : options)
             if (c.percent(30)) program.args.emplace_back(o);
+        if (defined_on_command_line) program.args.insert(program.args.end(), {"-D", c.percent(50) ? "D0" : "D0=1+2"});
+        if (!include_folder.empty()) program.args.insert(program.args.end(), {"-I", include_folder});
+        // The other options of the command line, each now and then: other outputs (the object
+        // in other formats, which leaves the listing unchecked), OPT keywords, the tool-readable
+        // diagnostics, a printer-initialisation file, a first source file before the program.
+        static constexpr std::string_view formats[] = {"ihex", "bin", "decb", "s19+s0", "s19"};
+        if (c.percent(15)) {
+            program.args.insert(program.args.end(), {"--format", std::string(formats[c.below(std::size(formats))])});
+            if (c.percent(30)) program.args.insert(program.args.end(), {"--fill", "0"});
+            if (c.percent(20)) program.args.insert(program.args.end(), {"--bin-range", c.percent(50) ? "$1000-$1FFF" : "0-$FF"});
+        }
+        if (c.percent(15)) {
+            program.args.insert(program.args.end(), {"--symbols", "prog.sym"});
+            if (c.percent(50)) program.args.insert(program.args.end(), {"--symbols-format", c.percent(50) ? "map" : "equ"});
+        }
+        if (c.percent(15)) program.args.insert(program.args.end(), {"--depfile", "prog.d"});
+        if (c.percent(20)) program.args.emplace_back("--diagnostics=gnu");
+        if (c.percent(15)) program.args.insert(program.args.end(), {"--opt", pick_form(OPT_KEYWORDS, true)});
+        if (c.percent(10)) {
+            program.files["init.prn"] = "\x1b" "E";
+            program.args.insert(program.args.end(), {"-p", "init.prn"});
+        }
+        if (c.percent(15)) {
+            // Read before the program: no macro or constant of the program is defined yet.
+            Lines first;
+            const int saved_macros = macros, saved_constants = constants;
+            macros = constants = 0;
+            statements(first, 1 + c.below(8));
+            macros = saved_macros;
+            constants = saved_constants;
+            program.files["first.asm"] = first;
+            program.args.insert(program.args.end(), {"-o", "prog", "first.asm"});
+        }
         program.args.emplace_back("prog.asm");
         return program;
     }
