@@ -455,13 +455,17 @@ struct Generator {
             program.args.insert(program.args.end(), {"-p", "init.prn"});
         }
         if (c.percent(15)) {
-            // Read before the program: no macro or constant of the program is defined yet.
+            // Read before the program: no macro or constant of the program is defined yet, and
+            // the secondary table is not enabled in pass 1 (it stays on into pass 2).
             Lines first;
             const int saved_macros = macros, saved_constants = constants;
+            const bool saved_secondary = secondary;
             macros = constants = 0;
+            secondary = false;
             statements(first, 1 + c.below(8));
             macros = saved_macros;
             constants = saved_constants;
+            secondary = saved_secondary;
             program.files["first.asm"] = first;
             program.args.insert(program.args.end(), {"-o", "prog", "first.asm"});
         }
