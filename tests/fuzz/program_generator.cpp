@@ -42,6 +42,13 @@ constexpr std::string_view TITLE_TEXTS[] = {"Test program", "", "A title with 'q
 constexpr std::string_view STRINGS[] = {"/hello/", "\"quoted\"", "'a b c'", "/x/", "//", "~/unterminated", "~"};
 constexpr std::string_view BINARY_OPERATORS[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>",
                                                  "<", ">", "<=", ">=", "==", "!=", "&&", "||"};
+// Faulty and extreme expressions: unbalanced parentheses, too many terms, division by zero,
+// numbers too long, stray characters, empty character constants.
+constexpr std::string_view EDGE_EXPRESSIONS[] = {
+    "(1+2", "1+2)", "((((((((1))))))))", "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20+21+22",
+    "1/0", "5%0", "99999999999999999999", "$FFFFFFFFF", "%2", "@9", "0x", "$", "''", "'", "1+", "-", "~",
+    "1 2", "1,,2", "*+*", "**", "1<<40", "-2147483648", "2147483647+1", "1?2", "#1", "[1]", "<1", ">1",
+    "'A'+'B", "3**2", "!0", "1==1==1", "(-(-(-1)))"};
 constexpr std::string_view CONDITIONALS[] = {"IF", "IFEQ", "IFNE", "IFGT", "IFGE", "IFLT", "IFLE"};
 
 struct Generator {
@@ -102,6 +109,7 @@ struct Generator {
     // An expression with a value known in both passes (constants defined before, numbers,
     // character constants); labels too when `with_labels`.
     std::string expression(int64_t lo, int64_t hi, bool with_labels, int nesting = 0) {
+        if (nesting == 0 && c.percent(3)) return std::string(EDGE_EXPRESSIONS[c.below(std::size(EDGE_EXPRESSIONS))]);
         uint32_t kind = c.below(with_labels ? 10 : 7);
         // A parameter may stand for a label, so only where a label may.
         if (in_macro && with_labels && c.percent(20)) return parameter();
@@ -454,6 +462,12 @@ struct Generator {
             program.files["init.prn"] = "\x1b" "E";
             program.args.insert(program.args.end(), {"-p", "init.prn"});
         }
+        // Now and then a faulty command line: the run stops before anything is written, or
+        // goes on and fails.
+        static constexpr std::string_view faulty[] = {"-q", "--bogus", "-D", "-D9X", "-DX=(", "--opt=nonsense",
+                                                      "--diagnostics=xml", "--format=elf", "--fill=300", "--help",
+                                                      "--version", "-o", "--depfile", "--symbols-format=xml", "--"};
+        if (c.percent(4)) program.args.insert(program.args.begin(), std::string(faulty[c.below(std::size(faulty))]));
         if (c.percent(15)) {
             // Read before the program: no macro or constant of the program is defined yet, and
             // the secondary table is not enabled in pass 1 (it stays on into pass 2).
