@@ -41,6 +41,7 @@ inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
 inline constexpr const char* detail_value_above = "%lld (at most %lld)";
 inline constexpr const char* detail_byte_value = "%lld (%lld..%lld or $FF00..$FFFF)";
 inline constexpr const char* detail_cpu_option = "%.*s (a %s instruction: OPT %s turns it on)";
+inline constexpr const char* detail_cpu_register = "%.*s (a %s register: OPT %s turns it on)";
 inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 
 // Fatal
@@ -61,10 +62,11 @@ inline constexpr const char* object_write_error = "Object file write error";
 inline constexpr const char* listing_write_error = "Listing file write error";
 inline constexpr const char* object_is_input = "Object file is an input file";
 inline constexpr const char* listing_is_input = "Listing file is an input file";
+inline constexpr const char* outputs_same_file = "Two outputs are the same file";
 inline constexpr const char* cant_create_symbols = "Can't create symbol file";
 inline constexpr const char* symbols_write_error = "Symbol file write error";
 inline constexpr const char* symbols_is_input = "Symbol file is an input file";
-inline constexpr const char* outputs_same_file = "Two outputs are the same file";
+inline constexpr const char* symbols_is_output = "Symbol file is another output of the run";
 inline constexpr const char* print_init_read_error = "Print initialization file read error";
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";
