@@ -172,7 +172,7 @@ void encode_immediate_memory(Assembler& as, uint8_t opcode) {
         report_error(as, msg::immediate_operand_required);
     require_operand(as, evaluate_expression(as));
     const Operand mask{as.eval.last_expr, as.eval.expr_unfixed};
-    if (mask.value.value < -128 || mask.value.value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, mask.value.value, -128)) report_warning(as, msg::value_truncated);
     if (*p == ',')
         ++p;
     else

@@ -101,7 +101,11 @@ TEST(Toolchain, HelpAndVersionGoToStandardOutputWithStatusZero) {
         ProcessResult version = run_process(bin + program + " --version", dir);
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, std::string(program) + " 3.12\n");
+        EXPECT_EQ(run_process(bin + program + " -V", dir).out, version.out);
+        EXPECT_NE(run_process(bin + program + " -h", dir).out.find("--diagnostics=classic"), std::string::npos);
     }
+    // One version number across the programs.
+    EXPECT_EQ(run_process(bin + "vorklink --version", dir).out, "vorklink 3.12\n");
     ProcessResult bad = run_process(bin + "vork6809 --helpme", dir);
     EXPECT_NE(bad.err.find("vork6809: unrecognized option '--helpme'"), std::string::npos) << bad.err;
 }
@@ -201,8 +205,8 @@ TEST(Toolchain, OutputBaseIsCutInTheFileNameNotInItsFolders) {
     EXPECT_FALSE(exists(dir + "/v1.s19"));
 }
 
-// An instruction of a CPU option met while the option is off: the message names the option's
-// keyword and processor.
+// An instruction (or a 6309 register) of a CPU option met while the option is off: the message
+// names the option's keyword and processor.
 TEST(Toolchain, UnrecognizedMnemonicNamesTheOptionThatTurnsItOn) {
     std::string dir = make_temp_directory("hint");
     struct Case {
@@ -214,6 +218,8 @@ TEST(Toolchain, UnrecognizedMnemonicNamesTheOptionThatTurnsItOn) {
         {"vork6800", " PSHX", "p.asm:1:2: error: Unrecognized Mnemonic: PSHX (a 6801 instruction: OPT z01 turns it on)"},
         {"vork6800", " aim #1,x", "p.asm:1:2: error: Unrecognized Mnemonic: aim (a 6301 instruction: OPT h6301 turns it on)"},
         {"vork6809", " LDQ #1", "p.asm:1:2: error: Unrecognized Mnemonic: LDQ (a 6309 instruction: OPT h6309 turns it on)"},
+        // A 6309 register in a 6809 program.
+        {"vork6809", " TFR W,D", "p.asm:1:6: error: Register Name Required: W (a 6309 register: OPT h6309 turns it on)"},
         {"vork68hc11", " PSHZ", "p.asm:1:2: error: Unrecognized Mnemonic: PSHZ\n"},
     };
     for (const Case& c : cases) {
