@@ -152,8 +152,8 @@ uint8_t relaxed_form(Assembler& as, uint8_t need, uint8_t two_pass_form) {
     }
     relax.used = true;
     if (as.run.pass == 1) {
-        if (as.eval.expr_forward) note_sized_statement(as, i);
-        const uint8_t guess = as.eval.expr_forward && !relax.estimates ? 0 : need;
+        if (as.eval.forward_terms) note_sized_statement(as, i);
+        const uint8_t guess = as.eval.forward_terms && !relax.estimates ? 0 : need;
         if (i >= relax.forms.size()) {
             relax.forms.push_back(guess);
             relax.grew = true;

@@ -6,7 +6,13 @@
 
 void note_sized_statement(Assembler& as, std::size_t ordinal) {
     RelaxState& relax = as.relax;
-    if (as.run.pass != 1 || relax.checking) return;
+    if (as.run.pass != 1 || relax.checking || relax.hazard) return;
+    if (relax.statements.size() >= RELAX_CHECKED_STATEMENTS) {
+        relax.hazard = true;
+        relax.statements = {};
+        relax.texts = {};
+        return;
+    }
     const StatementState& st = as.stmt;
     const SectionState& sec = as.sections;
     SizedStatement s;
@@ -14,6 +20,13 @@ void note_sized_statement(Assembler& as, std::size_t ordinal) {
     s.text_begin = static_cast<uint32_t>(relax.texts.size());
     s.text_length = static_cast<uint32_t>(text.size());
     s.ordinal = ordinal;
+    if (relax.estimates && as.eval.forward_terms == 1) {
+        // Not defined yet in this round: the entry still holds the last round's value.
+        const SymbolEntry* sym = as.eval.forward_symbol;
+        s.estimated = sym;
+        s.estimate_value = sym->value;
+        s.estimate_flags = sym->number < relax.estimate_flags.size() ? relax.estimate_flags[sym->number] : 0;
+    }
     s.line_address = st.line_address;
     s.narg = as.symbols.narg_symbol ? as.symbols.narg_symbol->value : 0;
     s.line_section = st.line_section;
@@ -54,16 +67,25 @@ bool forms_hold_their_values(Assembler& as) {
     SectionState& sec = as.sections;
     OptionState& opt = as.opt;
     SymbolEntry* narg = as.symbols.narg_symbol;
-    // Only the location counter and the byte count move when pass 1 emits.
+    // Only the location counter and the byte count move when pass 1 emits; the statement's
+    // cycles and code count must not reach the next line listed.
     const int32_t location_counter = as.emit.location_counter;
     const int64_t emitted_bytes = as.emit.emitted_bytes;
+    const int line_code_count = as.emit.line_code_count;
+    const int line_cycles = st.line_cycles;
     const SectionState sections = sec;
     const OptionState options = opt;
     const int32_t narg_value = narg ? narg->value : 0;
     relax.checking = true;
     relax.check_failed = relax.check_grew = false;
     bool same_statements = true;
+    // The attributes that decide a form.
+    constexpr uint32_t FORM_FLAGS = SECTION_MASK | SYM_EXTERNAL | SYM_IN_COMM | SYM_IN_UNCOMM;
     for (const SizedStatement& s : relax.statements) {
+        // An operand whose one forward reference came out as estimated had its final value.
+        if (s.estimated && s.estimated->value == s.estimate_value &&
+            (s.estimated->flags & FORM_FLAGS) == (s.estimate_flags & FORM_FLAGS))
+            continue;
         as.emit.location_counter = s.line_address;
         st.line_address = s.line_address;
         st.line_section = s.line_section;
@@ -95,6 +117,8 @@ bool forms_hold_their_values(Assembler& as) {
     relax.checking = false;
     as.emit.location_counter = location_counter;
     as.emit.emitted_bytes = emitted_bytes;
+    as.emit.line_code_count = line_code_count;
+    st.line_cycles = line_cycles;
     sec = sections;
     opt = options;
     if (narg) narg->value = narg_value;

@@ -15,6 +15,9 @@ struct SymbolEntry;
 // a few times at most, so real programs settle in two or three rounds; a chain of branches at
 // the edge of their reach, each pushed out by the next, takes one round per branch.
 constexpr int RELAX_ROUND_LIMIT = 32;
+// Statements a round keeps for its check; a round with more ends by the rule of the rounds alone
+// (one that grew nothing), so the memory kept stays bounded.
+constexpr std::size_t RELAX_CHECKED_STATEMENTS = std::size_t{1} << 20;
 
 // An instruction of the round whose sized operand read a forward reference, kept so that the end
 // of the round can assemble it again with the values the round arrived at: the state it was
@@ -22,6 +25,11 @@ constexpr int RELAX_ROUND_LIMIT = 32;
 struct SizedStatement {
     uint32_t text_begin = 0, text_length = 0;  // its source line, in RelaxState::texts
     std::size_t ordinal = 0;                  // of its sized operand
+    // The one forward reference of the operand, with the value and attributes it was estimated
+    // to have, when it had only one and an estimate; null otherwise.
+    const SymbolEntry* estimated = nullptr;
+    int32_t estimate_value = 0;
+    uint32_t estimate_flags = 0;
     int32_t line_address = 0;
     int32_t narg = 0;
     uint16_t line_section = 0;

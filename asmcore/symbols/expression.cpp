@@ -284,7 +284,8 @@ void Evaluator::read_term(ExprValue& term) {
             // Not defined anywhere in pass 1. In pass 1 this is only a forward reference; from
             // the second round of OPT relax on it carries the value and attributes of the last
             // round, which the back-ends take as the estimate of its final value.
-            as_.eval.expr_forward = true;
+            if (as_.eval.forward_terms < 2) ++as_.eval.forward_terms;
+            as_.eval.forward_symbol = sym;
             RelaxState& relax = as_.relax;
             ++relax.forward_terms;
             if (relax.estimates && as_.run.pass == 1 && sym->number < relax.estimate_flags.size())
@@ -540,12 +541,12 @@ bool evaluate_expression(Assembler& as) {
         // make it external, relocatable, a register or unfixed (its emitters read them).
         ev.last_expr = ExprValue{};
         ev.expr_unfixed = false;
-        ev.expr_forward = false;
+        ev.forward_terms = 0;
         return false;
     }
     note_fault_at(as, as.stmt.operand_cursor);
     ev.term_present = false;
-    ev.expr_forward = false;
+    ev.forward_terms = 0;
     ev.last_expr.flags = 0;
     ev.paren_depth = 0;
     ev.last_expr = Evaluator(as).expression();

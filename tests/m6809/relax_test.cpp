@@ -74,6 +74,22 @@ TEST(M6809Relax, ForwardReferencesTakeTheirShortestForms) {
     EXPECT_EQ(two_pass.listing.find("Sizes Changed"), std::string::npos);
 }
 
+// The 6309's W register has no offset or a 16-bit one.
+TEST(M6809Relax, HD6309WOffsets) {
+    const Assembly a = assemble(
+        " OPT h6309,relax\n"
+        " ORG $1000\n"
+        " LDA ZERO,W\n"
+        " LDA [ZERO,W]\n"
+        " LDA TWO,W\n"
+        " LDA >ZERO,W\n"
+        "ZERO EQU 0\n"
+        "TWO EQU 2\n"
+        " END\n");
+    EXPECT_EQ(a.messages(), "");
+    EXPECT_EQ(a.bytes_at(0x1000), "A6 8F A6 90 A6 AF 00 02 A6 AF 00 00");
+}
+
 // A forward reference to the page SETDP declares takes the direct form; OPT norelax gives back
 // the two-pass rule for the lines after it.
 TEST(M6809Relax, SetdpPageAndNorelax) {
