@@ -102,7 +102,7 @@ bool Server::place_of(const json& params, Place& pl) {
     const Document* doc = document(params);
     if (!doc) return false;
     const json& pos = params.at("position");
-    int64_t line = pos.at("line").get<int64_t>(), ch = pos.at("character").get<int64_t>();
+    int64_t line = integer_of(pos.at("line")), ch = integer_of(pos.at("character"));
     if (line < 0 || static_cast<std::size_t>(line) >= doc->text.size() || ch < 0) return false;
     pl.doc = doc;
     pl.program = &program_for(doc->path);
@@ -558,8 +558,8 @@ json Server::inlay_hints(const json& params) {
     json out = json::array();
     if (file < 0) return out;
     const json& range = params.at("range");
-    int64_t first = std::max<int64_t>(0, range.at("start").at("line").get<int64_t>());
-    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, range.at("end").at("line").get<int64_t>());
+    int64_t first = std::max<int64_t>(0, integer_of(range.at("start").at("line")));
+    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, integer_of(range.at("end").at("line")));
     int running = 0, running_alternate = 0;
     for (int64_t i = first; i <= last; ++i) {
         int cycles = 0, alternate = 0;

@@ -75,6 +75,18 @@ uint64_t line_key(int file, int32_t line) {
 
 }  // namespace
 
+int64_t integer_of(const json& j) {
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return INT64_MAX;
+        return j.get<int64_t>();
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d >= -9.0e18 && d <= 9.0e18 && d == static_cast<double>(static_cast<int64_t>(d))) return static_cast<int64_t>(d);
+    }
+    throw RequestError{INVALID_PARAMS, "Invalid params: a whole number was expected"};
+}
+
 const Backend* backend_named(std::string_view cpu) {
     std::string c = lower(cpu);
     if (c == "6809") return &m6809_backend;
@@ -258,7 +270,7 @@ void Server::change_document(const json& params) {
         // A ranged change (for a client that sends them even so): positions on the text as it is.
         LineTable t(text);
         auto offset_of = [&](const json& pos) {
-            int64_t line = pos.at("line").get<int64_t>(), ch = pos.at("character").get<int64_t>();
+            int64_t line = integer_of(pos.at("line")), ch = integer_of(pos.at("character"));
             if (line < 0) return std::size_t{0};
             if (static_cast<std::size_t>(line) >= t.size()) return text.size();
             std::string_view l = t.line(static_cast<std::size_t>(line));

@@ -58,6 +58,10 @@ struct Program {
     double last_assembly_ms = 0;
 };
 
+// A whole number of a message (a line, a character): an integer in JSON, or a fraction-free
+// number within range; anything else is refused as invalid parameters.
+int64_t integer_of(const json& j);
+
 // A request refused with an LSP error (rename of a name defined by -D, say).
 struct RequestError {
     int code;

@@ -338,9 +338,12 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(c.request("textDocument/hover", {"textDocument": 5})["error"]["code"], -32602)
         path = self.write("a.asm", "  NOP\n")
         c.open(path, "  NOP\n")
-        for line, ch in ((99, 0), (0, 999), (-1, 0), (0, -5)):
+        for line, ch in ((99, 0), (0, 999), (-1, 0), (0, -5), (2**63 + 5, 0), (3.0, 0)):
             reply = c.request("textDocument/hover", {"textDocument": {"uri": uri(path)}, "position": pos(line, ch)})
             self.assertNotIn("error", reply)
+        for bad in ("1", 0.5, None, float("nan"), 1e300, -1e300):
+            reply = c.request("textDocument/hover", {"textDocument": {"uri": uri(path)}, "position": pos(bad, 0)})
+            self.assertEqual(reply["error"]["code"], -32602, bad)
         unknown = {"textDocument": {"uri": uri(self.dir + "/never.asm")}, "position": pos(0, 0)}
         self.assertIsNone(c.request("textDocument/definition", unknown)["result"])
         self.assertEqual(c.request("textDocument/documentSymbol", {"textDocument": {"uri": "untitled:1"}})["result"], None)
