@@ -1,6 +1,6 @@
 -- End to end through Neovim's own LSP client (headless): a three-file program, its diagnostics,
 -- a hover, go to definition into an include, references and a rename applied to the buffers.
--- Run: VORK_LSP=build/vork-lsp nvim --headless --clean -c 'luafile tests/lsp/nvim_session.lua'
+-- Run: VORK_LSP=build/vork-lsp nvim --headless --clean -n -i NONE -c 'luafile tests/lsp/nvim_session.lua'
 local server = os.getenv('VORK_LSP')
 local dir = vim.fn.tempname()
 vim.fn.mkdir(dir, 'p')
