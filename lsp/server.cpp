@@ -177,7 +177,7 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
                        {"tokenModifiers", {"declaration", "defaultLibrary"}}};
         return {{"capabilities",
                  {{"positionEncoding", "utf-16"},
-                  {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+                  {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
                   {"hoverProvider", true},
                   {"definitionProvider", true},
                   {"referencesProvider", true},
@@ -267,7 +267,7 @@ void Server::change_document(const json& params) {
             text = change.at("text").get<std::string>();
             continue;
         }
-        // A ranged change (for a client that sends them even so): positions on the text as it is.
+        // A ranged change: positions on the text as the changes before it left it.
         LineTable t(text);
         auto offset_of = [&](const json& pos) {
             int64_t line = integer_of(pos.at("line")), ch = integer_of(pos.at("character"));

@@ -48,6 +48,26 @@ def pos(line, character):
     return {"line": line, "character": character}
 
 
+def position_of(text, offset):
+    """The LSP position (line, UTF-16 units) of a character offset of text."""
+    before = text[:offset]
+    line = before.count("\n")
+    column = before[before.rfind("\n") + 1:]
+    return pos(line, len(column.encode("utf-16-le")) // 2)
+
+
+def ranged_change(old, new):
+    """The change from old to new as one replaced range of old."""
+    start = 0
+    while start < min(len(old), len(new)) and old[start] == new[start]:
+        start += 1
+    end_old, end_new = len(old), len(new)
+    while end_old > start and end_new > start and old[end_old - 1] == new[end_new - 1]:
+        end_old -= 1
+        end_new -= 1
+    return {"range": {"start": position_of(old, start), "end": position_of(old, end_old)}, "text": new[start:end_new]}
+
+
 class ProgramTest(unittest.TestCase):
     """The methods on the three-file program."""
 
@@ -383,7 +403,8 @@ class ServerTest(unittest.TestCase):
                  "  IF BASE", "  ELSE", "  ENDIF", "  OPT z01,cycle", "  LDX [,Y++]", "  SECTION 2", "X  RMB 4",
                  "  INCLUDE prog.asm", "  ORG *+$FFFF", "  FILL 1,$10000", "  END"]
         text = ["  INCLUDE defs.asm", "  NOP"]
-        c.open(path, "\n".join(text))
+        old = "\n".join(text)
+        c.open(path, old)
         methods = ["textDocument/hover", "textDocument/completion", "textDocument/definition",
                    "textDocument/references", "textDocument/semanticTokens/full", "textDocument/documentSymbol",
                    "textDocument/inlayHint", "textDocument/codeLens", "textDocument/prepareRename"]
@@ -397,10 +418,16 @@ class ServerTest(unittest.TestCase):
             elif kind == 2:
                 line = text[min(at, len(text) - 1)]
                 cut = rng.randrange(len(line) + 1)
-                text[min(at, len(text) - 1)] = line[:cut] + rng.choice(["", "\\", "'", "#", "$", " ", "\u00e9", "\t", "ZZ"])
+                text[min(at, len(text) - 1)] = line[:cut] + rng.choice(["", "\\", "'", "#", "$", " ", "\u00e9", "\t", "ZZ",
+                                                                         "\U0001F600"])
             else:
                 text = text[:60]
-            c.change(path, "\n".join(text), version)
+            new = "\n".join(text)
+            if version % 10 == 0:  # now and then the whole text; the last edits are ranged
+                c.change(path, new, version)
+            else:
+                c.change_range(path, ranged_change(old, new), version)
+            old = new
             method = rng.choice(methods)
             params = {"textDocument": {"uri": uri(path)}, "position": pos(rng.randrange(len(text) + 2), rng.randrange(30)),
                       "context": {"includeDeclaration": True},
@@ -411,8 +438,22 @@ class ServerTest(unittest.TestCase):
                 self.assertEqual((method, reply["error"]["code"]), ("textDocument/prepareRename", -32803))
             else:
                 self.assertIn("result", reply)
-        self.assertIsInstance(self.messages(path), list)
         self.assertIsNone(c.proc.poll())
+        # The text the server holds after the ranged changes is the text of the client: a second
+        # server given the whole text says the same.
+        c.notifications.clear()
+        c.notify("textDocument/didSave", {"textDocument": {"uri": uri(path)}})
+        after_edits = self.messages(path)
+        fresh = Client(SERVER)
+        try:
+            fresh.initialize(self.dir)
+            fresh.open(path, old)
+            self.assertEqual(after_edits, [d["message"] for d in fresh.diagnostics(uri(path))])
+            tokens = {"textDocument": {"uri": uri(path)}}
+            self.assertEqual(c.request("textDocument/semanticTokens/full", tokens)["result"],
+                             fresh.request("textDocument/semanticTokens/full", tokens)["result"])
+        finally:
+            self.assertEqual(fresh.close(), 0)
 
 
 if __name__ == "__main__":
