@@ -255,10 +255,12 @@ json Server::hover(const json& params) {
             int section = static_cast<int>(s->flags & SECTION_MASK);
             if (!(s->flags & SYM_MACRO)) md += section ? ", section " + std::to_string(section) : ", absolute";
             md += "\n\n";
-            if (s->command_line) md += "defined on the command line (-D)\n\n";
+            if (s->command_line) md += "defined on the command line (-D)";
             else if (s->definition.file >= 0)
-                md += "defined at `" + shown_name(p, s->definition.file, s->definition.line) + "`\n\n";
-            else if (!s->defined) md += "not defined\n\n";
+                md += "defined at `" + shown_name(p, s->definition.file, s->definition.line) + "`";
+            else if (!s->defined) md += "not defined";
+            const std::size_t uses = s->references.size();
+            md += (md.back() == '\n' ? "" : ", ") + std::to_string(uses) + (uses == 1 ? " reference" : " references") + "\n\n";
         }
     }
 

@@ -109,7 +109,7 @@ class ProgramTest(unittest.TestCase):
     def test_hover_on_symbol_instruction_and_directive(self):
         text = self.call("textDocument/hover", self.at(self.main, 3, 18))["contents"]["value"]
         self.assertIn("**COUNT** = `$0003` (3)", text)
-        self.assertIn("defined at `data.asm:1`", text)
+        self.assertIn("defined at `data.asm:1`, 2 references", text)
         # LDX #TABLE: its address, bytes and cycles, and the forms of LDX.
         text = self.call("textDocument/hover", self.at(self.main, 2, 9))["contents"]["value"]
         self.assertIn("`$1000: 8E 10 ", text)
