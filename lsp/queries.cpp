@@ -625,6 +625,39 @@ json Server::code_lenses(const json& params) {
     return out;
 }
 
+// For a selection of lines: the total of their cycles and bytes (a loop's cost), as the title of
+// an action that shows it as a message.
+json Server::code_actions(const json& params) {
+    const Document* doc = document(params);
+    if (!doc) return nullptr;
+    Program& p = program_for(doc->path);
+    fresh(p);
+    const int file = p.result.file_index(doc->path);
+    json out = json::array();
+    if (file < 0) return out;
+    const json& range = params.at("range");
+    const int64_t first = std::max<int64_t>(0, integer_of(range.at("start").at("line")));
+    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, integer_of(range.at("end").at("line")));
+    // A selection that ends at the start of a line does not take that line.
+    if (last > first && integer_of(range.at("end").at("character")) == 0) --last;
+    int cycles = 0, alternate = 0, bytes = 0, lines = 0;
+    for (int64_t i = first; i <= last; ++i)
+        for (uint32_t k : lines_at(p, file, static_cast<int32_t>(i + 1))) {
+            const ServiceLine& l = p.result.lines[k];
+            if (l.kind != LineKind::statement) continue;
+            cycles += l.cycles;
+            alternate += l.alternate_cycles;
+            bytes += l.byte_count;
+            if (!l.from_macro) ++lines;
+        }
+    if (!cycles && !bytes) return out;
+    std::string title = "Σ " + std::to_string(cycles) + " cycles";
+    if (!p.result.alternate_option.empty()) title += " (" + std::to_string(alternate) + " with OPT " + p.result.alternate_option + ")";
+    title += ", " + std::to_string(bytes) + " bytes in lines " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
+    out.push_back({{"title", title}, {"command", {{"title", title}, {"command", "vork.cycles"}, {"arguments", json::array({title})}}}});
+    return out;
+}
+
 json Server::prepare_rename(const json& params) {
     Place pl;
     if (!place_of(params, pl)) return nullptr;

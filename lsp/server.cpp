@@ -187,6 +187,8 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
                   {"semanticTokensProvider", {{"legend", legend}, {"full", true}}},
                   {"inlayHintProvider", true},
                   {"codeLensProvider", json::object()},
+                  {"codeActionProvider", true},
+                  {"executeCommandProvider", {{"commands", json::array({"vork.cycles"})}}},
                   {"renameProvider", {{"prepareProvider", true}}}}},
                 {"serverInfo", {{"name", "vork-lsp"}, {"version", std::to_string(VERSION_MAJOR) + "." + std::to_string(VERSION_MINOR) + std::to_string(VERSION_RELEASE)}}}};
     }
@@ -228,6 +230,15 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
     if (method == "textDocument/semanticTokens/full") return semantic_tokens(params);
     if (method == "textDocument/inlayHint") return inlay_hints(params);
     if (method == "textDocument/codeLens") return code_lenses(params);
+    if (method == "textDocument/codeAction") return code_actions(params);
+    if (method == "workspace/executeCommand") {
+        // vork.cycles: the total of a selection, offered by its code action, shown as a message.
+        const json& args = params.contains("arguments") ? params["arguments"] : json();
+        if (params.value("command", "") != "vork.cycles" || !args.is_array() || args.empty() || !args[0].is_string())
+            throw RequestError{INVALID_PARAMS, "Invalid params: unknown command"};
+        notify("window/showMessage", {{"type", 3}, {"message", args[0].get<std::string>()}});
+        return nullptr;
+    }
     if (method == "textDocument/prepareRename") return prepare_rename(params);
     if (method == "textDocument/rename") return rename(params);
     handled = false;

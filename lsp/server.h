@@ -133,6 +133,7 @@ private:
     json semantic_tokens(const json& params);
     json inlay_hints(const json& params);
     json code_lenses(const json& params);
+    json code_actions(const json& params);
     json prepare_rename(const json& params);
     json rename(const json& params);
     std::string instruction_forms(Program& p, std::string_view mnemonic);

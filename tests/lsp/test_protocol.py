@@ -200,6 +200,12 @@ class ProgramTest(unittest.TestCase):
         hints = self.call("textDocument/inlayHint", {"textDocument": {"uri": uri(self.main)},
                                                      "range": {"start": pos(4, 0), "end": pos(6, 0)}})
         self.assertEqual([(h["position"]["line"], h["label"]) for h in hints], [(4, "8~"), (5, "2~ Σ10"), (6, "3~ Σ13")])
+        actions = self.call("textDocument/codeAction", {"textDocument": {"uri": uri(self.main)}, "context": {"diagnostics": []},
+                                                         "range": {"start": pos(4, 0), "end": pos(7, 0)}})
+        self.assertEqual([a["title"] for a in actions], ["Σ 13 cycles, 6 bytes in lines 5-7"])
+        self.assertIsNone(self.call("workspace/executeCommand", actions[0]["command"]))
+        shown = [n for n in self.client.notifications if n.get("method") == "window/showMessage"]
+        self.assertEqual(shown[-1]["params"], {"type": 3, "message": "Σ 13 cycles, 6 bytes in lines 5-7"})
         lenses = self.call("textDocument/codeLens", {"textDocument": {"uri": uri(self.main)}})
         titles = {l["range"]["start"]["line"]: l["command"]["title"] for l in lenses}
         self.assertEqual(titles[4], "16 cycles, 8 bytes to the next label")
@@ -407,7 +413,8 @@ class ServerTest(unittest.TestCase):
         c.open(path, old)
         methods = ["textDocument/hover", "textDocument/completion", "textDocument/definition",
                    "textDocument/references", "textDocument/semanticTokens/full", "textDocument/documentSymbol",
-                   "textDocument/inlayHint", "textDocument/codeLens", "textDocument/prepareRename"]
+                   "textDocument/inlayHint", "textDocument/codeLens", "textDocument/codeAction",
+                   "textDocument/prepareRename"]
         for version in range(2, 302):
             kind = rng.randrange(4)
             at = rng.randrange(len(text) + 1)
