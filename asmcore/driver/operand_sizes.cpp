@@ -113,6 +113,9 @@ bool forms_hold_their_values(Assembler& as) {
         relax.next = s.ordinal;
         as.backend->assemble_instruction(as, row->value, row->class_code);
         if (relax.next != s.ordinal + 1) same_statements = false;
+        // One operand that does not hold its value means another round, which reads the values
+        // this one arrived at for every other operand as well.
+        if (!same_statements || relax.check_failed) break;
     }
     relax.checking = false;
     as.emit.location_counter = location_counter;

@@ -78,7 +78,7 @@ struct RelaxState {
 void note_sized_statement(Assembler& as, std::size_t ordinal);
 void note_forward_directive(Assembler& as, uint16_t handler_number);
 // At the end of a round without hazard: assembles the noted statements again with the symbol
-// values the round ended with, and gives each sized operand the form that value needs. True when
-// every form already held its value: then pass 2, which lays the program out as this round did,
-// meets the same values, and no further round is needed.
+// values the round ended with, until one needs a longer form than it has (which it is given). True
+// when every form held its value: then pass 2, which lays the program out as this round did, meets
+// the same values, and no further round is needed.
 bool forms_hold_their_values(Assembler& as);
