@@ -1,7 +1,6 @@
 // A message in its structured form: what the editor-form lines on standard error are made
 // from, and what an observer of the run (the assembly service, a test) receives: one message
-// per cause, its follow-on messages folded into it as notes, in the order the run decides them
-// (a missing INCLUDE comes last, with its summary).
+// per cause, its follow-on messages folded into it as notes, in the order of the source.
 #pragma once
 
 #include <string>

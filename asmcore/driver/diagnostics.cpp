@@ -113,6 +113,27 @@ void emit_pending(Assembler& as) {
     d.pending_message.notes.clear();
 }
 
+// The note of the first missing INCLUDE: the names no line of pass 1 defined, whose
+// "Symbol Undefined" messages the editor form leaves out.
+void add_undefined_summary(Assembler& as, Diagnostic& m) {
+    int count = 0;
+    std::string names;
+    for (const SymbolEntry* sym : symbols_in_order(as)) {
+        if (sym->flags & (SYM_DEFINED | SYM_RESERVED | SYM_MACRO)) continue;
+        if (++count <= static_cast<int>(UNDEFINED_NAMES_SHOWN)) {
+            names += ' ';
+            names.append(sym->name, sym->name_length);
+        } else if (count == static_cast<int>(UNDEFINED_NAMES_SHOWN) + 1) {
+            names += " ...";
+        }
+    }
+    if (count == 0) return;
+    char head[DETAIL_BUFFER_SIZE];
+    std::snprintf(head, sizeof head, count == 1 ? msg::note_missing_include_one : msg::note_missing_include_many,
+                  count);
+    m.notes.push_back(DiagnosticNote{m.place, head + names});
+}
+
 // One editor-form message of the statement at m.place.line_number.
 void accept(Assembler& as, Diagnostic&& m) {
     DiagnosticState& d = as.diag;
@@ -133,16 +154,12 @@ void accept(Assembler& as, Diagnostic&& m) {
     d.swallowed_cause = nullptr;
     if (same_text(m.text, msg::symbol_undefined_pass2) && d.include_missing) {
         // Summed up in the note of the missing INCLUDE, with the follow-ons of its statement.
-        ++d.undefined_count;
-        bool known = false;
-        for (const std::string& name : d.undefined_names) known = known || name == m.detail;
-        if (!known && d.undefined_names.size() <= UNDEFINED_NAMES_SHOWN) d.undefined_names.push_back(m.detail);
         d.swallowed_cause = msg::symbol_undefined_pass2;
         return;
     }
-    if (same_text(m.text, msg::file_not_found)) {
-        d.missing_includes.push_back(std::move(m));
-        return;
+    if (same_text(m.text, msg::file_not_found) && d.include_missing && !d.include_summary_given) {
+        d.include_summary_given = true;
+        add_undefined_summary(as, m);
     }
     d.pending_message = std::move(m);
     d.pending = true;
@@ -295,36 +312,13 @@ void flush_diagnostics(Assembler& as) {
     emit_pending(as);
     d.pending_line = 0;
     d.swallowed_cause = nullptr;
-    for (std::size_t i = 0; i < d.missing_includes.size(); ++i) {
-        Diagnostic& m = d.missing_includes[i];
-        if (i == 0 && d.undefined_count > 0) {
-            char head[DETAIL_BUFFER_SIZE];
-            std::snprintf(head, sizeof head, d.undefined_count == 1 ? msg::note_missing_include_one
-                                                                    : msg::note_missing_include_many,
-                          static_cast<int>(d.undefined_count));
-            std::string text = head;
-            for (std::size_t k = 0; k < d.undefined_names.size(); ++k) {
-                if (k == UNDEFINED_NAMES_SHOWN) {
-                    text += " ...";
-                    break;
-                }
-                text += ' ';
-                text += d.undefined_names[k];
-            }
-            m.notes.push_back(DiagnosticNote{m.place, text});
-        }
-        deliver(as, m);
-    }
-    d.missing_includes.clear();
-    d.undefined_count = 0;
-    d.undefined_names.clear();
 }
 
 void fatal_error(Assembler& as, const char* message, std::string_view detail, bool at_statement) {
     flush_diagnostics(as);
-    const bool classic = !(as.opt.diagnostics_form == DiagnosticsForm::gnu &&
-                           as.listing.listing_stream == as.env.standard_output);
-    if (classic) as.env.standard_output->write(message);
+    // The classic fatal message goes to standard output, which --diagnostics=gnu keeps free of
+    // message lines.
+    if (as.opt.diagnostics_form != DiagnosticsForm::gnu) as.env.standard_output->write(message);
     Diagnostic m;
     m.severity = Severity::fatal;
     m.text = message;

@@ -226,12 +226,10 @@ struct DiagnosticState {
     int32_t pending_line = 0;             // the statement of the last editor-form message
     const char* swallowed_cause = nullptr;  // ... when it was not shown: what it was
     bool hide_editor_form = false;          // the message being reported has a classic line only
-    // A missing INCLUDE (known from pass 1 on): its messages are held to the end of the run,
-    // the first one with a note that sums up the undefined symbols, which are not shown apart.
+    // A missing INCLUDE (known from pass 1 on): the first one's message carries a note that
+    // sums up the undefined symbols, whose messages are not shown apart.
     bool include_missing = false;
-    std::vector<Diagnostic> missing_includes;
-    std::vector<std::string> undefined_names;
-    int32_t undefined_count = 0;
+    bool include_summary_given = false;
     // Where each name defined more than once was first defined in pass 2.
     std::map<const SymbolEntry*, SourcePosition> first_definitions;
 };
@@ -284,6 +282,7 @@ struct RunOutput {
     std::string path;
     const char* kind;      // "object file", "listing file", ...
     const char* is_input;  // the fatal message when the output is one of the run's inputs
+    const char* is_output = nullptr;  // its own fatal message when it is another output's file
 };
 
 struct RunState {
@@ -355,7 +354,7 @@ void report_warning(Assembler& as, const char* message, std::string_view detail 
 // A name defined more than once: "Symbol Redefined" at every definition; in the editor form
 // only at the later ones, with a note naming the first.
 void report_redefinition(Assembler& as, const SymbolEntry& symbol, std::string_view name);
-// The editor-form messages still held (at the end of a run, before a fatal end).
+// The editor-form message still held (at the end of a run, before a fatal end).
 void flush_diagnostics(Assembler& as);
 // An INCLUDE whose file is found nowhere: "File not found", naming it with the system's reason;
 // the undefined symbols of the run are then summed up in a note of this message.

@@ -33,14 +33,15 @@ inline constexpr const char* format_for_relocatable = "a relocatable module is w
 // Notes and details of the editor form
 inline constexpr const char* note_first_defined = "first defined here";
 inline constexpr const char* note_in_expansion = "in expansion of macro '%s' called from %s:%d";
-inline constexpr const char* note_missing_include_one = "1 use of an undefined symbol not shown, perhaps defined in this file:";
-inline constexpr const char* note_missing_include_many = "%d uses of undefined symbols not shown, perhaps defined in this file:";
+inline constexpr const char* note_missing_include_one = "1 undefined symbol, perhaps defined in this file (its messages are not shown):";
+inline constexpr const char* note_missing_include_many = "%d undefined symbols, perhaps defined in this file (their messages are not shown):";
 inline constexpr const char* note_command_line_definition = "%s defined on the command line: -D %s; this definition is ignored";
 inline constexpr const char* detail_branch_distance = "%s is %lld bytes away (%d..%d)";
 inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
 inline constexpr const char* detail_value_above = "%lld (at most %lld)";
 inline constexpr const char* detail_byte_value = "%lld (%lld..%lld or $FF00..$FFFF)";
 inline constexpr const char* detail_cpu_option = "%.*s (a %s instruction: OPT %s turns it on)";
+inline constexpr const char* detail_cpu_register = "%.*s (a %s register: OPT %s turns it on)";
 inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 
 // Fatal
@@ -61,10 +62,11 @@ inline constexpr const char* object_write_error = "Object file write error";
 inline constexpr const char* listing_write_error = "Listing file write error";
 inline constexpr const char* object_is_input = "Object file is an input file";
 inline constexpr const char* listing_is_input = "Listing file is an input file";
+inline constexpr const char* outputs_same_file = "Two outputs are the same file";
 inline constexpr const char* cant_create_symbols = "Can't create symbol file";
 inline constexpr const char* symbols_write_error = "Symbol file write error";
 inline constexpr const char* symbols_is_input = "Symbol file is an input file";
-inline constexpr const char* outputs_same_file = "Two outputs are the same file";
+inline constexpr const char* symbols_is_output = "Symbol file is another output of the run";
 inline constexpr const char* print_init_read_error = "Print initialization file read error";
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";

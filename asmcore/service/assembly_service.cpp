@@ -317,6 +317,9 @@ AssemblyResult assemble_program(const AssemblyRequest& request, OverlayFileSyste
         if (e->flags & SYM_RESERVED) continue;
         ServiceSymbol s;
         s.name.assign(e->name, e->name_length);
+        // A local label is keyed with the number of its span after its '@'.
+        const std::size_t at = s.name.find('@');
+        s.source_name = at == std::string::npos ? s.name : s.name.substr(0, at + 1);
         s.value = e->value;
         s.flags = e->flags;
         s.defined = (e->flags & (SYM_DEFINED | SYM_MACRO)) != 0;
@@ -349,6 +352,23 @@ AssemblyResult assemble_program(const AssemblyRequest& request, OverlayFileSyste
         std::vector<ServiceSite>& refs = result.symbols[static_cast<std::size_t>(symbol_slot[t.symbol])].references;
         if (std::find(refs.begin(), refs.end(), t.site) == refs.end()) refs.push_back(t.site);
     }
+    result.cpu_modes = as->opt.cpu_modes;
+    // A CPU option of the back-end's own modes (beyond the tables) changes only the cycle
+    // figures: assembled with it once more, each line gets its second figure.
+    if (request.alternate_cycles && result.status >= 0)
+        for (const CpuOption& option : request.backend->cpu_options) {
+            const uint8_t tables = option.modes & (CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+            const uint8_t own = option.modes & ~(CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+            if (!own || (result.cpu_modes & own) || (result.cpu_modes & tables) != tables || !tables) continue;
+            AssemblyRequest again = request;
+            again.alternate_cycles = false;
+            again.opt_keywords.push_back(option.keyword);
+            AssemblyResult other = assemble_program(again, files);
+            if (other.lines.size() != result.lines.size()) break;
+            for (std::size_t i = 0; i < other.lines.size(); ++i) result.lines[i].alternate_cycles = other.lines[i].cycles;
+            result.alternate_option = option.keyword;
+            break;
+        }
     for (auto& [from, name, written] : collector.includes) {
         ServiceInclude inc;
         inc.from = from;
@@ -382,6 +402,7 @@ LineFields FieldCutter::cut(std::string_view text) {
     const char* p = in.source_line;
     while (!is_field_end(*p)) ++p;
     f.label_length = static_cast<int>(p - in.source_line);
+    if (f.label_length > 1 && in.source_line[f.label_length - 1] == ':') --f.label_length;  // "name:"
     f.opcode_column = st.opcode_column;
     f.opcode_length = static_cast<int>(std::strlen(st.opcode_field));
     f.operand_column = st.operand_column;

@@ -161,7 +161,7 @@ void encode_immediate_memory(Assembler& as, uint8_t indexed_opcode) {
     require_term(as, evaluate_expression(as));
     const ExprValue mask = as.eval.last_expr;
     const bool mask_unfixed = as.eval.expr_unfixed;
-    if (mask.value < -128 || mask.value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, mask.value, -128)) report_warning(as, msg::value_truncated);
     if (*p == ',')
         ++p;
     else

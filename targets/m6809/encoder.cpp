@@ -90,8 +90,8 @@ void encode_immediate_word(Assembler& as, uint8_t opcode) {
 
 // Whether an address just evaluated, after the prefix `forced`, takes the direct form. Unforced,
 // a fixed value takes it when in_page says it lies in the page SETDP declared.
-// Without any SETDP or DIRECT in the pass the program manages DP itself, and '<' takes the low
-// byte of any address (not under OPT strict).
+// Before the first SETDP or DIRECT of the pass the program manages DP itself, and '<' takes the
+// low byte of any address (not under OPT strict).
 bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
     if (forced == ForcedForm::short_form && !as.opt.direct_page_declared && !as.opt.strict) return true;
     return choose_direct_form(as, forced, true, in_page, as.opt.direct_page);
@@ -172,7 +172,7 @@ void encode_immediate_memory(Assembler& as, uint8_t opcode) {
         report_error(as, msg::immediate_operand_required);
     require_operand(as, evaluate_expression(as));
     const Operand mask{as.eval.last_expr, as.eval.expr_unfixed};
-    if (mask.value.value < -128 || mask.value.value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, mask.value.value, -128)) report_warning(as, msg::value_truncated);
     if (*p == ',')
         ++p;
     else

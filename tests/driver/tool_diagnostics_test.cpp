@@ -212,6 +212,15 @@ TEST(ToolDiagnostics, MessagesSayWhatWasMeantAndNameTheFile) {
               std::string::npos)
         << fatal.err;
 
+    RunResult gnu_fatal = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "-l", "p.asm"},
+                                                  {{"p.asm", " NOP\n"}}, "vork6809",
+                                                  [](Assembler&, MemoryFileSystem& fs) { fs.unwritable.insert("p.lst"); });
+    EXPECT_EQ(gnu_fatal.status, -1);
+    EXPECT_EQ(gnu_fatal.out, "");
+    EXPECT_NE(gnu_fatal.err.find("vork6809: fatal error: Can't create listing file: p.lst: Permission denied\n"),
+              std::string::npos)
+        << gnu_fatal.err;
+
     RunResult missing = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "p.asm", "gone.asm"},
                                                 {{"p.asm", " NOP\n"}}, "vork6809");
     EXPECT_EQ(missing.status, 1);
@@ -219,6 +228,22 @@ TEST(ToolDiagnostics, MessagesSayWhatWasMeantAndNameTheFile) {
     EXPECT_NE(missing.err.find("vork6809: error: can't open: gone.asm: No such file or directory\n"),
               std::string::npos)
         << missing.err;
+}
+
+// -q: no banner; after a clean run no report on the console, while a listing keeps its own;
+// a run with a warning still reports.
+TEST(QuietRuns, SayNothingWhenClean) {
+    RunResult listed = run_assembler_in_memory(m6809_backend, {"-q", "-l", "p.asm"}, {{"p.asm", " NOP\n"}});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.out, "");
+    EXPECT_NE(listed.files["p.lst"].find("  Total Errors --- 00000"), std::string::npos);
+    RunResult console = run_assembler_in_memory(m6809_backend, {"--quiet", "p.asm"}, {{"p.asm", " NOP\n"}});
+    EXPECT_EQ(console.err + console.out, "");
+    RunResult warned = run_assembler_in_memory(m6809_backend, {"-lq", "p.asm"}, {{"p.asm", " FCB 256\n"}});
+    EXPECT_EQ(warned.err,
+              "p.asm:1:6: warning: Value truncated: 256 (at most 255)\n\n"
+              "  Total Errors --- 00000\n  Total Warnings - 00001 (00001)\n");
 }
 
 // IF blocks and a macro definition still open at the end of the source are reported once,

@@ -161,7 +161,9 @@ std::string check_program(const Backend& backend, const GeneratedProgram& progra
         return with_program("fatal run: " + run.out.substr(run.out.size() > 400 ? run.out.size() - 400 : 0), program.files);
     const std::string& listing = run.files.count("prog.lst") ? run.files.at("prog.lst") : run.out;
     // The passes disagree where a Phasing Error is reported with no error before it: a faulty
-    // statement (a block declared COMM and UNCOMM, say) may move the labels after it.
+    // statement (a block declared COMM and UNCOMM, say) may move the labels after it. (So does a
+    // macro called before its definition, without a message at the call; the generator calls
+    // only macros defined before.)
     const std::size_t first_error = listing.find("ERROR  - ");
     if (first_error != std::string::npos && listing.compare(first_error + 9, 13, "Phasing Error") == 0)
         return with_program("the passes disagree (Phasing Error): " +

@@ -42,6 +42,13 @@ constexpr std::string_view TITLE_TEXTS[] = {"Test program", "", "A title with 'q
 constexpr std::string_view STRINGS[] = {"/hello/", "\"quoted\"", "'a b c'", "/x/", "//", "~/unterminated", "~"};
 constexpr std::string_view BINARY_OPERATORS[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>",
                                                  "<", ">", "<=", ">=", "==", "!=", "&&", "||"};
+// Faulty and extreme expressions: unbalanced parentheses, too many terms, division by zero,
+// numbers too long, stray characters, empty character constants.
+constexpr std::string_view EDGE_EXPRESSIONS[] = {
+    "(1+2", "1+2)", "((((((((1))))))))", "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20+21+22",
+    "1/0", "5%0", "99999999999999999999", "$FFFFFFFFF", "%2", "@9", "0x", "$", "''", "'", "1+", "-", "~",
+    "1 2", "1,,2", "*+*", "**", "1<<40", "-2147483648", "2147483647+1", "1?2", "#1", "[1]", "<1", ">1",
+    "'A'+'B", "3**2", "!0", "1==1==1", "(-(-(-1)))"};
 constexpr std::string_view CONDITIONALS[] = {"IF", "IFEQ", "IFNE", "IFGT", "IFGE", "IFLT", "IFLE"};
 
 struct Generator {
@@ -58,6 +65,8 @@ struct Generator {
     bool in_macro = false;      // generating a macro body: parameters may stand for operands
     bool secondary = false;     // the secondary table is enabled
     bool with_sections = false; // the program may use sections, blocks and linkage
+    std::string include_folder;  // where the included files are, "" beside the program
+    bool defined_on_command_line = false;  // D0 is defined by -D
     int depth = 0;              // of conditionals and includes
 
     bool edge() { return c.percent(8); }
@@ -100,6 +109,7 @@ struct Generator {
     // An expression with a value known in both passes (constants defined before, numbers,
     // character constants); labels too when `with_labels`.
     std::string expression(int64_t lo, int64_t hi, bool with_labels, int nesting = 0) {
+        if (nesting == 0 && c.percent(3)) return std::string(EDGE_EXPRESSIONS[c.below(std::size(EDGE_EXPRESSIONS))]);
         uint32_t kind = c.below(with_labels ? 10 : 7);
         // A parameter may stand for a label, so only where a label may.
         if (in_macro && with_labels && c.percent(20)) return parameter();
@@ -269,8 +279,11 @@ struct Generator {
             std::string a = in_macro ? parameter() : std::string(c.percent(50) ? "ABC" : "X");
             line(out, "", std::string(ifc) + a + "," + (c.percent(50) ? "ABC" : ""));
         } else {
+            const bool on_definition = defined_on_command_line && c.percent(30);
             line(out, "", join({cased(CONDITIONALS[c.below(std::size(CONDITIONALS))]), " ",
-                                in_macro && c.percent(40) ? "NARG-" + std::to_string(c.below(3)) : expression(-2, 3, false)}));
+                                on_definition                   ? std::string("D0")
+                                : in_macro && c.percent(40) ? "NARG-" + std::to_string(c.below(3))
+                                                            : expression(-2, 3, false)}));
         }
         statements(out, 1 + c.below(4));
         if (c.percent(50)) {
@@ -325,7 +338,8 @@ struct Generator {
         // Included once, so it may define labels of its own.
         statements(text, 1 + c.below(6));
         --depth;
-        program.files[name] = text;
+        // In a folder given with -I now and then, found there by the search.
+        program.files[include_folder.empty() ? name : include_folder + "/" + name] = text;
         line(out, "", "INCLUDE " + name);
     }
 
@@ -400,6 +414,8 @@ struct Generator {
         Lines main;
         planned_labels = 4 + static_cast<int>(c.below(40));
         with_sections = c.percent(30);
+        if (c.percent(30)) include_folder = "lib";
+        defined_on_command_line = c.percent(30);
         if (c.percent(30)) line(main, "", "NAM generated");
         if (!cpu.secondary_enable.empty() && c.percent(50)) {
             secondary = true;
@@ -424,6 +440,49 @@ struct Generator {
         program.args = {"-l", "-g"};
         for (const char* o : options)
             if (c.percent(30)) program.args.emplace_back(o);
+        if (defined_on_command_line) program.args.insert(program.args.end(), {"-D", c.percent(50) ? "D0" : "D0=1+2"});
+        if (!include_folder.empty()) program.args.insert(program.args.end(), {"-I", include_folder});
+        // The other options of the command line, each now and then: other outputs (the object
+        // in other formats, which leaves the listing unchecked), OPT keywords, the tool-readable
+        // diagnostics, a printer-initialisation file, a first source file before the program.
+        static constexpr std::string_view formats[] = {"ihex", "bin", "decb", "s19+s0", "s19"};
+        if (c.percent(15)) {
+            program.args.insert(program.args.end(), {"--format", std::string(formats[c.below(std::size(formats))])});
+            if (c.percent(30)) program.args.insert(program.args.end(), {"--fill", "0"});
+            if (c.percent(20)) program.args.insert(program.args.end(), {"--bin-range", c.percent(50) ? "$1000-$1FFF" : "0-$FF"});
+        }
+        if (c.percent(15)) {
+            program.args.insert(program.args.end(), {"--symbols", "prog.sym"});
+            if (c.percent(50)) program.args.insert(program.args.end(), {"--symbols-format", c.percent(50) ? "map" : "equ"});
+        }
+        if (c.percent(15)) program.args.insert(program.args.end(), {"--depfile", "prog.d"});
+        if (c.percent(20)) program.args.emplace_back("--diagnostics=gnu");
+        if (c.percent(15)) program.args.insert(program.args.end(), {"--opt", pick_form(OPT_KEYWORDS, true)});
+        if (c.percent(10)) {
+            program.files["init.prn"] = "\x1b" "E";
+            program.args.insert(program.args.end(), {"-p", "init.prn"});
+        }
+        // Now and then a faulty command line: the run stops before anything is written, or
+        // goes on and fails.
+        static constexpr std::string_view faulty[] = {"-q", "--bogus", "-D", "-D9X", "-DX=(", "--opt=nonsense",
+                                                      "--diagnostics=xml", "--format=elf", "--fill=300", "--help",
+                                                      "--version", "-o", "--depfile", "--symbols-format=xml", "--"};
+        if (c.percent(4)) program.args.insert(program.args.begin(), std::string(faulty[c.below(std::size(faulty))]));
+        if (c.percent(15)) {
+            // Read before the program: no macro or constant of the program is defined yet, and
+            // the secondary table is not enabled in pass 1 (it stays on into pass 2).
+            Lines first;
+            const int saved_macros = macros, saved_constants = constants;
+            const bool saved_secondary = secondary;
+            macros = constants = 0;
+            secondary = false;
+            statements(first, 1 + c.below(8));
+            macros = saved_macros;
+            constants = saved_constants;
+            secondary = saved_secondary;
+            program.files["first.asm"] = first;
+            program.args.insert(program.args.end(), {"-o", "prog", "first.asm"});
+        }
         program.args.emplace_back("prog.asm");
         return program;
     }

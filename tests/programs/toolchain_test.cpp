@@ -101,7 +101,11 @@ TEST(Toolchain, HelpAndVersionGoToStandardOutputWithStatusZero) {
         ProcessResult version = run_process(bin + program + " --version", dir);
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, std::string(program) + " 3.12\n");
+        EXPECT_EQ(run_process(bin + program + " -V", dir).out, version.out);
+        EXPECT_NE(run_process(bin + program + " -h", dir).out.find("--diagnostics=classic"), std::string::npos);
     }
+    // One version number across the programs.
+    EXPECT_EQ(run_process(bin + "vorklink --version", dir).out, "vorklink 3.12\n");
     ProcessResult bad = run_process(bin + "vork6809 --helpme", dir);
     EXPECT_NE(bad.err.find("vork6809: unrecognized option '--helpme'"), std::string::npos) << bad.err;
 }
@@ -201,8 +205,8 @@ TEST(Toolchain, OutputBaseIsCutInTheFileNameNotInItsFolders) {
     EXPECT_FALSE(exists(dir + "/v1.s19"));
 }
 
-// An instruction of a CPU option met while the option is off: the message names the option's
-// keyword and processor.
+// An instruction (or a 6309 register) of a CPU option met while the option is off: the message
+// names the option's keyword and processor.
 TEST(Toolchain, UnrecognizedMnemonicNamesTheOptionThatTurnsItOn) {
     std::string dir = make_temp_directory("hint");
     struct Case {
@@ -214,6 +218,8 @@ TEST(Toolchain, UnrecognizedMnemonicNamesTheOptionThatTurnsItOn) {
         {"vork6800", " PSHX", "p.asm:1:2: error: Unrecognized Mnemonic: PSHX (a 6801 instruction: OPT z01 turns it on)"},
         {"vork6800", " aim #1,x", "p.asm:1:2: error: Unrecognized Mnemonic: aim (a 6301 instruction: OPT h6301 turns it on)"},
         {"vork6809", " LDQ #1", "p.asm:1:2: error: Unrecognized Mnemonic: LDQ (a 6309 instruction: OPT h6309 turns it on)"},
+        // A 6309 register in a 6809 program.
+        {"vork6809", " TFR W,D", "p.asm:1:6: error: Register Name Required: W (a 6309 register: OPT h6309 turns it on)"},
         {"vork68hc11", " PSHZ", "p.asm:1:2: error: Unrecognized Mnemonic: PSHZ\n"},
     };
     for (const Case& c : cases) {
@@ -331,6 +337,57 @@ TEST(Toolchain, SixtyEightHC11CodeMatchesGnuAs) {
     const std::string s19 = read_file(dir + "/v.s19");
     ASSERT_GT(s19.size(), 10u);
     EXPECT_EQ(s19.substr(8, hex.size()), hex) << s19;
+}
+
+// A 6800 routine as dasm takes it (colon labels, ';' comments, -128 and ~ as bytes, '<' and
+// '>' for the bytes of an address, 'c without its closing quote) gives dasm's bytes; only the
+// data line is spelled FCB here for dasm's .byte.
+TEST(Toolchain, SixtyEightHundredCodeMatchesDasm) {
+    if (std::system("command -v dasm >/dev/null 2>&1") != 0) GTEST_SKIP() << "dasm is not installed";
+    const std::string code =
+        "COUNT   equ     $10\n"
+        "        org     $0100\n"
+        "DUMP:   ldx     #$1234\n"
+        "        stx     $00\n"
+        "        ldaa    #COUNT      ; a count\n"
+        "NEXT:\n"
+        "        ldaa    0,x\n"
+        "        bsr     HEX1\n"
+        "        inx\n"
+        "        dec     $0002\n"
+        "        bne     NEXT\n"
+        "        ldaa    #-128\n"
+        "        anda    #~$0F\n"
+        "        ldab    #<TEXT\n"
+        "        ldaa    #>TEXT\n"
+        "        swi\n"
+        "HEX1:   anda    #$0F\n"
+        "        adda    #'0\n"
+        "        cmpa    #'9\n"
+        "        bls     OUT\n"
+        "        adda    #7\n"
+        "OUT:    jmp     $E1D1\n";
+    std::string dir = make_temp_directory("dasm");
+    write_file(dir + "/d.asm", "        processor 6803\n" + code + "TEXT:   .byte   \"HEX\",$0D,0\n");
+    write_file(dir + "/v.asm", code + "TEXT:   FCB     \"HEX\",$0D,0\n        END\n");
+    ASSERT_EQ(run_process("dasm d.asm -f3 -od.bin", dir).status, 0);
+    ProcessResult ours = run_process(bin + "vork6800 v.asm", dir);
+    ASSERT_EQ(ours.status, 0) << ours.out;
+    std::string hex;
+    for (unsigned char c : read_file(dir + "/d.bin")) {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    ASSERT_EQ(hex.size(), 2u * 44);
+    // The S1 records from $0100 on, their data fields joined.
+    std::string data;
+    const std::string s19 = read_file(dir + "/v.s19");
+    for (std::size_t at = 0; (at = s19.find("S1", at)) != std::string::npos; at += 2) {
+        const std::size_t count = std::stoul(s19.substr(at + 2, 2), nullptr, 16);
+        data += s19.substr(at + 8, 2 * (count - 3));
+    }
+    EXPECT_EQ(data, hex) << s19;
 }
 
 }  // namespace

@@ -168,6 +168,9 @@ TEST(AssemblyService, FieldCutterAgreesWithTheStatementReader) {
         {"", false, 0, 0, 0, 0},
         {"AVERYLONGLABELNAME_X EQU 1", true, 20, 22, 3, 26},
         {"  LD", true, 0, 3, 2, 0},
+        {"start:  lda  #1", true, 5, 9, 3, 14},
+        {"loop@ deca", true, 5, 7, 4, 0},
+        {"; a comment", false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         LineFields f = cut.cut(c.line);
