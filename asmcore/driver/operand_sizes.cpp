@@ -29,6 +29,7 @@ void note_sized_statement(Assembler& as, std::size_t ordinal) {
     }
     s.line_address = st.line_address;
     s.narg = as.symbols.narg_symbol ? as.symbols.narg_symbol->value : 0;
+    s.local_scope = as.symbols.local_scope;
     s.line_section = st.line_section;
     s.current_section = sec.current_section;
     s.current_block = sec.current_block;
@@ -53,7 +54,8 @@ void note_forward_directive(Assembler& as, uint16_t n) {
     case handler::rmb: case handler::org: case handler::equ: case handler::set: case handler::bsz:
     case handler::fill: case handler::section: case handler::comm: case handler::uncomm:
     case handler::if_: case handler::ifeq: case handler::ifne: case handler::ifgt: case handler::ifge:
-    case handler::iflt: case handler::ifle:
+    case handler::iflt: case handler::ifle: case handler::ifdef: case handler::ifndef: case handler::rzb:
+    case handler::align: case handler::direct:
         as.relax.hazard = true;
         return;
     default:
@@ -76,6 +78,7 @@ bool forms_hold_their_values(Assembler& as) {
     const SectionState sections = sec;
     const OptionState options = opt;
     const int32_t narg_value = narg ? narg->value : 0;
+    const int32_t local_scope = as.symbols.local_scope;
     relax.checking = true;
     relax.check_failed = relax.check_grew = false;
     bool same_statements = true;
@@ -100,6 +103,7 @@ bool forms_hold_their_values(Assembler& as) {
         opt.auto_branch = s.auto_branch;
         opt.relax = true;
         if (narg) narg->value = s.narg;
+        as.symbols.local_scope = s.local_scope;
         // The line is cut again into its fields; the operation word must name the same
         // instruction (a macro of that name defined later would not).
         std::memcpy(as.input.source_line, relax.texts.data() + s.text_begin, s.text_length);
@@ -125,6 +129,7 @@ bool forms_hold_their_values(Assembler& as) {
     sec = sections;
     opt = options;
     if (narg) narg->value = narg_value;
+    as.symbols.local_scope = local_scope;
     set_operand_text(st, "");
     as.input.source_line[0] = '\0';
     as.input.source_length = 0;

@@ -32,6 +32,7 @@ struct SizedStatement {
     uint32_t estimate_flags = 0;
     int32_t line_address = 0;
     int32_t narg = 0;
+    int32_t local_scope = 0;  // the span of local labels the statement lies in
     uint16_t line_section = 0;
     uint16_t current_section = 0;
     SymbolEntry* current_block = nullptr;
