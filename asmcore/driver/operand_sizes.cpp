@@ -40,6 +40,9 @@ void note_sized_statement(Assembler& as, std::size_t ordinal) {
     s.secondary_table_this_pass = as.opt.secondary_table_this_pass;
     s.left_to_right = as.opt.left_to_right;
     s.auto_branch = as.opt.auto_branch;
+    s.strict = as.opt.strict;
+    s.zero_offset_kept = as.opt.zero_offset_kept;
+    s.direct_page_declared = as.opt.direct_page_declared;
     try {
         relax.texts.append(text);
         relax.statements.push_back(s);
@@ -101,6 +104,9 @@ bool forms_hold_their_values(Assembler& as) {
         opt.secondary_table_this_pass = s.secondary_table_this_pass;
         opt.left_to_right = s.left_to_right;
         opt.auto_branch = s.auto_branch;
+        opt.strict = s.strict;
+        opt.zero_offset_kept = s.zero_offset_kept;
+        opt.direct_page_declared = s.direct_page_declared;
         opt.relax = true;
         if (narg) narg->value = s.narg;
         as.symbols.local_scope = s.local_scope;

@@ -40,6 +40,7 @@ struct SizedStatement {
     uint8_t direct_page = 0;
     uint8_t cpu_modes_this_pass = 0;
     bool secondary_table_this_pass = false, left_to_right = false, auto_branch = false;
+    bool strict = false, zero_offset_kept = false, direct_page_declared = false;
 };
 
 // The memory of the forms chosen. A sized operand is an instruction operand for which the
