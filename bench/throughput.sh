@@ -2,7 +2,8 @@
 # Throughput of the three assemblers on generated programs: for each CPU, 100,000 and 1,000,000
 # lines, assembled without a listing and with "-l -c -s -x". Every run is pinned to one core;
 # the runs of all cases are interleaved in rounds and the best time of each case is kept.
-# Prints lines per second and the peak resident memory of each case. When the GNU assembler
+# Prints lines per second and the peak resident memory of each case, and for the 1M-line 6809
+# program assembled with --opt relax its time and code size beside the two-pass run. When the GNU assembler
 # for the 68HC11 (m68hc11-as) is installed, it is measured in the same rounds on the same
 # program in its own spelling (assembly only, no link) and the ratio is printed; likewise dasm
 # for the 6800 (Debian package dasm) on the 6800 program in its spelling.
@@ -54,6 +55,7 @@ for ((round = 1; round <= rounds; round++)); do
       run_case "$cpu $n plain" "$build/vork$cpu" "p_${cpu}_$n.asm"
       if grep -q 'ERROR' out.txt; then echo "errors in the $cpu program:" >&2; grep -m5 ERROR out.txt >&2; exit 1; fi
       run_case "$cpu $n listing" "$build/vork$cpu" -l -c -s -x "p_${cpu}_$n.asm"
+      if [ "$cpu $n" = "6809 1000000" ]; then run_case "relax" "$build/vork$cpu" --opt relax "p_${cpu}_$n.asm"; fi
     done
   done
   if [ -n "$peer" ]; then run_case "gas" "$peer" -o p_gas.o p_gas_1000000.s; fi
@@ -74,6 +76,17 @@ for cpu in "${cpus[@]}"; do
       -v t="${best_s["$cpu 100000 plain"]}" 'BEGIN {
     printf "%-7s listing/plain at 1M: %.2f   1M/100k without listing: %.1f\n", c, (a > 0 ? b / a : 0), (t > 0 ? a / t : 0) }'
 done
+# The code bytes of an S-record file (S1 records: length byte less address and checksum).
+code_bytes() {
+  awk '/^S1/ { n += index("0123456789ABCDEF", substr($0, 3, 1)) * 16 + index("0123456789ABCDEF", substr($0, 4, 1)) - 17 - 3 }
+       END { print n + 0 }' "$1"
+}
+"$build/vork6809" -o two_pass p_6809_1000000.asm >/dev/null 2>&1 || true
+"$build/vork6809" --opt relax -o relaxed p_6809_1000000.asm >/dev/null 2>&1 || true
+awk -v r="${best_s[relax]}" -v p="${best_s["6809 1000000 plain"]}" -v a="$(code_bytes two_pass.s19)" \
+    -v b="$(code_bytes relaxed.s19)" 'BEGIN {
+  printf "6809 1M with --opt relax: %.3f s, %.2f times the two-pass run; code %d bytes (two passes: %d)\n",
+         r, (p > 0 ? r / p : 0), b, a }'
 # A peer's best time beside ours on the same 1M-line program: case name, what it is, our CPU.
 peer_ratio() {
   awk -v g="${best_s[$1]}" -v k="${best_kib[$1]}" -v v="${best_s["$3 1000000 plain"]}" -v what="$2" -v c="$3" 'BEGIN {

@@ -211,7 +211,7 @@ int run_linker(const std::vector<std::string>& args, LinkerFiles& files, OutputS
         return finish(err, diag, diag.errors() ? 2 : 0);
     }
     if (o.version) {
-        out.print("vorklink %d.%d.%d\n", VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
+        out.print("vorklink %d.%d%d\n", VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
         out.flush();
         return finish(err, diag, diag.errors() ? 2 : 0);
     }

@@ -1,11 +1,10 @@
-// One line on each instruction of the three CPUs, for hover. Keyed by the mnemonic as the
-// back-end tables spell it (lower case); the 6800's accumulator-word spellings (ADD A) share
-// their word's row.
+// One line on each instruction of the three CPUs and on each directive, for hover. Keyed by
+// the word as the tables spell it (lower case); the 6800's accumulator-word spellings (ADD A)
+// share their word's row.
 #include "lsp/mnemonic_texts.h"
 
 #include <algorithm>
 #include <array>
-
 
 namespace lsp {
 
@@ -307,19 +306,86 @@ constexpr std::array<MnemonicText, 288> rows{{
     {"xgdy", "exchange D and Y"},
 }};
 
-constexpr bool rows_sorted() {
+// One line on each directive, for hover.
+constexpr std::array<MnemonicText, 56> directive_rows{{
+    {"align", "ALIGN n[,fill] — the location counter to the next multiple of n (the gap reserved, or filled)"},
+    {"asct", "ASCT — continue in the absolute section"},
+    {"bsct", "BSCT — continue in the base (direct page) section"},
+    {"bsz", "BSZ count — reserve count bytes of zeros"},
+    {"comm", "name COMM length — open a common block shared by all modules"},
+    {"csct", "CSCT — continue in the common section"},
+    {"direct", "DIRECT n — declare the page the DP register holds (as SETDP)"},
+    {"dsct", "DSCT — continue in the data section"},
+    {"else", "ELSE — the other branch of an IF block"},
+    {"end", "END [start] — the end of the source, with the start address"},
+    {"endc", "ENDC — end of an IF block"},
+    {"endif", "ENDIF — end of an IF block"},
+    {"endm", "ENDM — end of a macro definition"},
+    {"equ", "name EQU value — define a constant"},
+    {"fail", "FAIL text — report an error with this text"},
+    {"fcb", "FCB value,... — form constant bytes"},
+    {"fcc", "FCC /text/ — form a constant character string"},
+    {"fcn", "FCN \"text\" — a constant character string followed by a 0 byte"},
+    {"fcs", "FCS \"text\" — a constant character string, bit 7 set in its last character"},
+    {"fdb", "FDB value,... — form double bytes (16-bit words, high byte first)"},
+    {"fill", "FILL value,count — count bytes of value"},
+    {"idnt", "IDNT text — the module's identification"},
+    {"if", "IF expression — assemble the block when the value is not zero"},
+    {"ifc", "IFC string,string — assemble the block when the strings are equal"},
+    {"ifdef", "IFDEF name — assemble the block when the name is defined before this line"},
+    {"ifeq", "IFEQ expression — assemble the block when the value is zero"},
+    {"ifge", "IFGE expression — assemble the block when the value is zero or more"},
+    {"ifgt", "IFGT expression — assemble the block when the value is more than zero"},
+    {"ifle", "IFLE expression — assemble the block when the value is zero or less"},
+    {"iflt", "IFLT expression — assemble the block when the value is less than zero"},
+    {"ifnc", "IFNC string,string — assemble the block when the strings differ"},
+    {"ifndef", "IFNDEF name — assemble the block when the name is not defined before this line"},
+    {"ifne", "IFNE expression — assemble the block when the value is not zero"},
+    {"include", "INCLUDE file — read the named file in place of this line"},
+    {"includebin", "INCLUDEBIN file[,offset[,length]] — the bytes of a file as constant bytes"},
+    {"macr", "name MACR — begin a macro definition"},
+    {"macro", "name MACRO — begin a macro definition (parameters \\0-\\9 and \\A-\\Z, unique labels \\.n)"},
+    {"nam", "NAM name — the module's name"},
+    {"name", "NAME name — the module's name"},
+    {"opt", "OPT keyword,... — assembler options"},
+    {"org", "ORG address — set the location counter"},
+    {"pag", "PAG — start a new listing page"},
+    {"page", "PAGE — start a new listing page"},
+    {"psct", "PSCT — continue in the program section"},
+    {"rmb", "RMB count — reserve count bytes of memory"},
+    {"rzb", "RZB count — reserve count bytes of zeros"},
+    {"section", "SECTION n — continue in the numbered section"},
+    {"set", "name SET value — define a value that may be set again"},
+    {"spc", "SPC n — n blank lines in the listing"},
+    {"sttl", "STTL text — the listing subtitle"},
+    {"ttl", "TTL text — the listing title"},
+    {"uncomm", "name UNCOMM length — open an initialised common block"},
+    {"width", "WIDTH n — the listing line length"},
+    {"xdef", "XDEF name,... — make names public to other modules"},
+    {"xref", "XREF name,... — names defined in other modules"},
+    {"zmb", "ZMB count — reserve count bytes of zeros"},
+}};
+
+template <std::size_t N>
+constexpr bool rows_sorted(const std::array<MnemonicText, N>& rows) {
     for (std::size_t i = 1; i < rows.size(); ++i)
         if (!(rows[i - 1].mnemonic < rows[i].mnemonic)) return false;
     return true;
 }
-static_assert(rows_sorted(), "mnemonic texts must be sorted byte-wise without duplicates");
+static_assert(rows_sorted(rows), "mnemonic texts must be sorted byte-wise without duplicates");
+static_assert(rows_sorted(directive_rows), "directive texts must be sorted byte-wise without duplicates");
+
+template <std::size_t N>
+std::string_view text_of(const std::array<MnemonicText, N>& rows, std::string_view word) {
+    auto it = std::lower_bound(rows.begin(), rows.end(), word,
+                               [](const MnemonicText& r, std::string_view m) { return r.mnemonic < m; });
+    return it != rows.end() && it->mnemonic == word ? it->text : std::string_view{};
+}
 
 }  // namespace
 
-std::string_view mnemonic_text(std::string_view mnemonic) {
-    auto it = std::lower_bound(rows.begin(), rows.end(), mnemonic,
-                               [](const MnemonicText& r, std::string_view m) { return r.mnemonic < m; });
-    return it != rows.end() && it->mnemonic == mnemonic ? it->text : std::string_view{};
-}
+std::string_view mnemonic_text(std::string_view mnemonic) { return text_of(rows, mnemonic); }
+
+std::string_view directive_text(std::string_view directive) { return text_of(directive_rows, directive); }
 
 }  // namespace lsp

@@ -16,57 +16,6 @@ namespace {
 constexpr int REQUEST_FAILED = -32803;
 constexpr int EXPANSION_LINES_SHOWN = 24;  // lines of a macro call's expansion in its hover
 
-// One line on each directive, for hover.
-constexpr std::pair<std::string_view, std::string_view> directive_texts[] = {
-    {"asct", "ASCT — continue in the absolute section"},
-    {"bsct", "BSCT — continue in the base (direct page) section"},
-    {"bsz", "BSZ count — reserve count bytes of zeros"},
-    {"comm", "name COMM length — open a common block shared by all modules"},
-    {"csct", "CSCT — continue in the common section"},
-    {"dsct", "DSCT — continue in the data section"},
-    {"else", "ELSE — the other branch of an IF block"},
-    {"end", "END [start] — the end of the source, with the start address"},
-    {"endc", "ENDC — end of an IF block"},
-    {"endif", "ENDIF — end of an IF block"},
-    {"endm", "ENDM — end of a macro definition"},
-    {"equ", "name EQU value — define a constant"},
-    {"fail", "FAIL text — report an error with this text"},
-    {"fcb", "FCB value,... — form constant bytes"},
-    {"fcc", "FCC /text/ — form a constant character string"},
-    {"fdb", "FDB value,... — form double bytes (16-bit words, high byte first)"},
-    {"fill", "FILL value,count — count bytes of value"},
-    {"idnt", "IDNT text — the module's identification"},
-    {"if", "IF expression — assemble the block when the value is not zero"},
-    {"ifc", "IFC string,string — assemble the block when the strings are equal"},
-    {"ifeq", "IFEQ expression — assemble the block when the value is zero"},
-    {"ifge", "IFGE expression — assemble the block when the value is zero or more"},
-    {"ifgt", "IFGT expression — assemble the block when the value is more than zero"},
-    {"ifle", "IFLE expression — assemble the block when the value is zero or less"},
-    {"iflt", "IFLT expression — assemble the block when the value is less than zero"},
-    {"ifnc", "IFNC string,string — assemble the block when the strings differ"},
-    {"ifne", "IFNE expression — assemble the block when the value is not zero"},
-    {"include", "INCLUDE file — read the named file in place of this line"},
-    {"macr", "name MACR — begin a macro definition"},
-    {"macro", "name MACRO — begin a macro definition (parameters \\0-\\9 and \\A-\\Z, unique labels \\.n)"},
-    {"nam", "NAM name — the module's name"},
-    {"name", "NAME name — the module's name"},
-    {"opt", "OPT keyword,... — assembler options"},
-    {"org", "ORG address — set the location counter"},
-    {"pag", "PAG — start a new listing page"},
-    {"page", "PAGE — start a new listing page"},
-    {"psct", "PSCT — continue in the program section"},
-    {"rmb", "RMB count — reserve count bytes of memory"},
-    {"section", "SECTION n — continue in the numbered section"},
-    {"set", "name SET value — define a value that may be set again"},
-    {"spc", "SPC n — n blank lines in the listing"},
-    {"sttl", "STTL text — the listing subtitle"},
-    {"ttl", "TTL text — the listing title"},
-    {"uncomm", "name UNCOMM length — open an initialised common block"},
-    {"width", "WIDTH n — the listing line length"},
-    {"xdef", "XDEF name,... — make names public to other modules"},
-    {"xref", "XREF name,... — names defined in other modules"},
-    {"zmb", "ZMB count — reserve count bytes of zeros"},
-};
 
 std::string hex(int32_t v, int digits) {
     char buf[16];
@@ -127,7 +76,7 @@ std::size_t word_end(std::string_view line, std::size_t start) {
 }
 
 bool is_text_directive(std::string_view mnemonic) {
-    for (std::string_view d : {"fcc", "ttl", "sttl", "nam", "name", "idnt", "fail", "ifc", "ifnc"})
+    for (std::string_view d : {"fcc", "fcn", "fcs", "ttl", "sttl", "nam", "name", "idnt", "fail", "ifc", "ifnc"})
         if (mnemonic == d) return true;
     return false;
 }
@@ -186,7 +135,9 @@ ServiceSite Server::site_of_name(const Program& p, ServiceSite site, std::string
 // The addressing forms an instruction takes, found by assembling it once with an operand of
 // each form: the bytes and cycles of every form the assembler accepts.
 std::string Server::instruction_forms(Program& p, std::string_view mnemonic) {
-    std::string key = p.cpu + ":" + std::string(mnemonic);
+    // The program's own tables stay on (a 6809 instruction of a 6309 program shows both figures).
+    const uint8_t program_tables = p.result.cpu_modes & (CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+    std::string key = p.cpu + ":" + std::to_string(program_tables) + ":" + std::string(mnemonic);
     auto cached = forms_cache_.find(key);
     if (cached != forms_cache_.end()) return cached->second;
     static constexpr std::pair<const char*, const char*> forms[] = {
@@ -194,16 +145,30 @@ std::string Server::instruction_forms(Program& p, std::string_view mnemonic) {
         {"indexed", "0,X"},     {"indexed (Y)", "0,Y"}, {"relative", "*+2"}, {"register", "A,B"},
         {"register list", "A"}, {"bit, direct", "$12,#$01"},
     };
+    // The CPU option that turns on the table holding the mnemonic (OPT z01, h6309, h6301).
+    std::string enable;
+    auto holds = [&](std::span<const OpcodeEntry> table) {
+        for (const OpcodeEntry& e : table)
+            if (e.mnemonic == mnemonic) return true;
+        return false;
+    };
+    const uint8_t needed = program_tables | (holds(p.backend->primary_table)     ? 0
+                                             : holds(p.backend->secondary_table) ? CPU_MODE_SECONDARY
+                                                                                 : CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+    if (needed)
+        for (const CpuOption& option : p.backend->cpu_options)
+            if ((option.modes & (CPU_MODE_SECONDARY | CPU_MODE_TERTIARY)) == needed && enable.empty()) enable = option.keyword;
     std::string out;
     std::vector<std::string> seen;
     bool has_extended = false;
+    std::string alternate;
     for (auto [form, operand] : forms) {
         // An instruction with an address form reads these operands as addresses too.
         const std::string_view f = form;
         if (has_extended && (f == "relative" || f == "register" || f == "register list")) continue;
         OverlayFileSystem fs("/");
         std::string text = "  ORG $1000\n";
-        if (p.cpu == "6800") text += "  OPT z01\n";
+        if (!enable.empty()) text += "  OPT " + enable + "\n";
         text += "  " + upper(mnemonic) + " " + operand + "\n";
         fs.set_buffer("/probe.asm", text);
         AssemblyRequest req;
@@ -218,13 +183,20 @@ std::string Server::instruction_forms(Program& p, std::string_view mnemonic) {
             seen.push_back(bytes);
             if (f == "extended") has_extended = true;
             char line[160];
-            std::snprintf(line, sizeof line, "| %s | `%s %s` | %s | %d |\n", form, upper(mnemonic).c_str(), operand,
-                          bytes.c_str(), l.cycles);
+            std::string cycles = std::to_string(l.cycles);
+            if (!r.alternate_option.empty()) {
+                cycles += " / " + std::to_string(l.alternate_cycles);
+                alternate = r.alternate_option;
+            }
+            std::snprintf(line, sizeof line, "| %s | `%s %s` | %s | %s |\n", form, upper(mnemonic).c_str(), operand,
+                          bytes.c_str(), cycles.c_str());
             out += line;
             break;
         }
     }
-    if (!out.empty()) out = "| form | example | bytes | cycles |\n|---|---|---|---|\n" + out;
+    if (!out.empty())
+        out = "| form | example | bytes | cycles" + (alternate.empty() ? "" : " (/ with OPT " + alternate + ")") +
+              " |\n|---|---|---|---|\n" + out;
     forms_cache_[key] = out;
     return out;
 }
@@ -235,7 +207,8 @@ json Server::hover(const json& params) {
     Program& p = *pl.program;
     const AssemblyResult& r = p.result;
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
+    std::string word;
+    const ServiceSymbol* named = symbol_at(pl, start, word);
     LineFields f = cutter(p.cpu).cut(pl.text);
     const int column = static_cast<int>(pl.byte) + 1;
     const ServiceLine* own = pl.file >= 0 ? own_line(p, pl.file, pl.line) : nullptr;
@@ -255,24 +228,15 @@ json Server::hover(const json& params) {
                 md += "\n\n";
             }
         } else if (own && own->operation == OperationKind::directive) {
-            bool found = false;
-            for (auto [name, text] : directive_texts)
-                if (name == own->mnemonic) {
-                    md += std::string(text) + "\n\n";
-                    found = true;
-                }
-            if (!found) md += "**" + upper(own->mnemonic) + "** — directive\n\n";
+            std::string_view text = directive_text(own->mnemonic);
+            md += (text.empty() ? "**" + upper(own->mnemonic) + "** — directive" : std::string(text)) + "\n\n";
         } else {
             // An instruction of the CPU: its table row, then its forms.
             const OpcodeEntry* row = nullptr;
-            for (auto table : {p.backend->primary_table, p.backend->secondary_table})
+            for (auto table : {p.backend->primary_table, p.backend->secondary_table, p.backend->tertiary_table})
                 for (const OpcodeEntry& e : table)
                     if (e.mnemonic == op) row = &e;
-            for (const OpcodeEntry& e : directive_table)
-                if (e.mnemonic == op && !row) {
-                    for (auto [name, text] : directive_texts)
-                        if (name == op) md += std::string(text) + "\n\n";
-                }
+            if (!row && !directive_text(op).empty()) md += std::string(directive_text(op)) + "\n\n";
             if (row) {
                 std::string_view text = mnemonic_text(op);
                 md += "**" + upper(op) + "** — " + (text.empty() ? p.cpu + " instruction" : std::string(text)) + "\n\n";
@@ -282,8 +246,8 @@ json Server::hover(const json& params) {
     } else if (const ServiceInclude* inc = include_at(p, pl.file, pl.line); inc && !in_comment) {
         md += "INCLUDE opens `" + (inc->file >= 0 ? r.files[static_cast<std::size_t>(inc->file)] : inc->name) + "`\n\n";
     } else if (!word.empty() && !in_comment) {
-        if (const ServiceSymbol* s = r.find_symbol(significant(word))) {
-            md += "**" + s->name + "**";
+        if (const ServiceSymbol* s = named) {
+            md += "**" + s->source_name + "**";
             if (!(s->flags & SYM_MACRO)) {
                 md += " = `$" + hex(s->value, s->value > 0xFFFF || s->value < 0 ? 8 : 4) + "` (" + std::to_string(s->value) + ")";
             }
@@ -300,9 +264,13 @@ json Server::hover(const json& params) {
 
     // The line itself: address, bytes and cycles, and those of a macro call's expansion.
     if (own && own->kind == LineKind::statement) {
-        if (own->byte_count > 0)
+        if (own->byte_count > 0) {
             md += "`$" + hex(own->address, 4) + ": " + bytes_text(r, *own) + "` — " + std::to_string(own->byte_count) +
-                  (own->byte_count == 1 ? " byte" : " bytes") + (own->cycles ? ", " + std::to_string(own->cycles) + " cycles" : "") + "\n\n";
+                  (own->byte_count == 1 ? " byte" : " bytes") + (own->cycles ? ", " + std::to_string(own->cycles) + " cycles" : "");
+            if (own->alternate_cycles && !r.alternate_option.empty())
+                md += " (" + std::to_string(own->alternate_cycles) + " with OPT " + r.alternate_option + ")";
+            md += "\n\n";
+        }
         int lines = 0, bytes = 0, cycles = 0;
         std::string listing;
         for (uint32_t i : lines_at(p, pl.file, pl.line)) {
@@ -340,11 +308,10 @@ json Server::definition(const json& params) {
             return json::array({{{"uri", uri_from_path(p.result.files[static_cast<std::size_t>(inc.file)])}, {"range", range}}});
         }
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    if (word.empty()) return nullptr;
-    const ServiceSymbol* s = p.result.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s || s->definition.file < 0) return nullptr;
-    ServiceSite site = site_of_name(p, s->definition, s->name);
+    ServiceSite site = site_of_name(p, s->definition, s->source_name);
     json loc = location(p, site, site.column > 0 ? static_cast<int>(word.size()) : 0);
     return loc.is_null() ? json(nullptr) : json::array({loc});
 }
@@ -359,19 +326,19 @@ json Server::references(const json& params) {
             json out = json::array();
             for (const ServiceInclude& other : p.result.includes)
                 if (other.file == inc.file)
-                    if (json loc = location(p, other.from, static_cast<int>(other.name.size())); !loc.is_null())
+                    if (json loc = location(p, other.from, other.written_length); !loc.is_null())
                         if (std::find(out.begin(), out.end(), loc) == out.end()) out.push_back(loc);
             return out;
         }
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    const ServiceSymbol* s = word.empty() ? nullptr : p.result.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s) return json::array();
     bool declaration = params.contains("context") && params["context"].value("includeDeclaration", false);
     json out = json::array();
     auto add = [&](ServiceSite site) {
-        site = site_of_name(p, site, s->name);
-        json loc = location(p, site, site.column > 0 ? static_cast<int>(s->name.size()) : 0);
+        site = site_of_name(p, site, s->source_name);
+        json loc = location(p, site, site.column > 0 ? static_cast<int>(s->source_name.size()) : 0);
         if (!loc.is_null()) out.push_back(loc);
     };
     if (declaration && s->definition.file >= 0) add(s->definition);
@@ -390,15 +357,15 @@ json Server::document_symbols(const json& params) {
     for (const ServiceSymbol& s : p.result.symbols) {
         if (s.definition.file != file || s.definition.line <= 0) continue;
         int kind = s.flags & SYM_MACRO ? 12 : s.flags & SYM_EQUATE ? 14 : s.flags & BLOCK_NAME_BITS ? 23 : 13;
-        ServiceSite site = site_of_name(p, s.definition, s.name);
+        ServiceSite site = site_of_name(p, s.definition, s.source_name);
         std::string_view text = doc->text.line(static_cast<std::size_t>(s.definition.line - 1));
         json full = {{"start", {{"line", s.definition.line - 1}, {"character", 0}}},
                      {"end", {{"line", s.definition.line - 1}, {"character", utf16_column(text, text.size())}}}};
-        out.push_back({{"name", s.name},
+        out.push_back({{"name", s.source_name},
                        {"kind", kind},
                        {"detail", s.flags & SYM_MACRO ? "macro" : "$" + hex(s.value, 4)},
                        {"range", full},
-                       {"selectionRange", range_at(doc->path, site.line, site.column, site.column > 0 ? static_cast<int>(s.name.size()) : 0)}});
+                       {"selectionRange", range_at(doc->path, site.line, site.column, site.column > 0 ? static_cast<int>(s.source_name.size()) : 0)}});
     }
     // Sections: the lines that switch to one.
     for (const ServiceLine& l : p.result.lines) {
@@ -423,11 +390,11 @@ json Server::workspace_symbols(const json& params) {
         fresh(*prog);
         for (const ServiceSymbol& s : prog->result.symbols) {
             if (s.definition.file < 0 || out.size() >= 1000) continue;
-            if (!query.empty() && lower(s.name).find(query) == std::string::npos) continue;
+            if (!query.empty() && lower(s.source_name).find(query) == std::string::npos) continue;
             const std::string& path = prog->result.files[static_cast<std::size_t>(s.definition.file)];
             if (!seen.insert({s.name, path}).second) continue;
             int kind = s.flags & SYM_MACRO ? 12 : s.flags & SYM_EQUATE ? 14 : 13;
-            out.push_back({{"name", s.name}, {"kind", kind}, {"location", location(*prog, site_of_name(*prog, s.definition, s.name), static_cast<int>(s.name.size()))}});
+            out.push_back({{"name", s.source_name}, {"kind", kind}, {"location", location(*prog, site_of_name(*prog, s.definition, s.source_name), static_cast<int>(s.source_name.size()))}});
         }
     }
     return out;
@@ -456,7 +423,7 @@ json Server::completion(const json& params) {
     if (at_label) return items;
     const bool at_opcode = f.opcode_column == 0 || (f.operand_column == 0 && before.back() != ' ');
     if (at_opcode) {
-        for (auto table : {p.backend->primary_table, p.backend->secondary_table})
+        for (auto table : {p.backend->primary_table, p.backend->secondary_table, p.backend->tertiary_table})
             for (const OpcodeEntry& e : table) item(word_case(e.mnemonic), 14, p.cpu + " instruction");
         for (const OpcodeEntry& e : directive_table) item(word_case(e.mnemonic), 14, "directive");
         for (const ServiceMacro& m : r.macros) item(m.name, 3, "macro");
@@ -470,9 +437,10 @@ json Server::completion(const json& params) {
     if (f.operand_column > 0 && before.substr(static_cast<std::size_t>(f.operand_column - 1)).find(' ') != std::string_view::npos)
         return items;  // past the operand: a comment
     for (const std::string& reg : r.registers) item(word_case(reg), 20, "register");
+    std::set<std::string> offered;
     for (const ServiceSymbol& s : r.symbols) {
-        if (!s.defined || (s.flags & SYM_MACRO)) continue;
-        item(s.name, s.flags & SYM_EQUATE ? 21 : 6, "$" + hex(s.value, 4));
+        if (!s.defined || (s.flags & SYM_MACRO) || !offered.insert(s.source_name).second) continue;
+        item(s.source_name, s.flags & SYM_EQUATE ? 21 : 6, "$" + hex(s.value, 4));
     }
     return items;
 }
@@ -525,7 +493,7 @@ json Server::semantic_tokens(const json& params) {
                       : own->operation == OperationKind::macro ? 8 : -1;
             text_operand = own->operation == OperationKind::directive && is_text_directive(own->mnemonic);
         } else {
-            for (auto table : {p.backend->primary_table, p.backend->secondary_table})
+            for (auto table : {p.backend->primary_table, p.backend->secondary_table, p.backend->tertiary_table})
                 for (const OpcodeEntry& e : table)
                     if (e.mnemonic == op) op_type = 1;
             for (const OpcodeEntry& e : directive_table)
@@ -565,6 +533,7 @@ json Server::semantic_tokens(const json& params) {
                     else emit(line, text, s, k, 4, 0);
                 } else if (is_symbol_start(c)) {
                     k = word_end(text, k);
+                    if (k < end && text[k] == '@') ++k;  // a local label
                     std::string w = lower(text.substr(s, k - s));
                     bool reg = std::find(registers.begin(), registers.end(), w) != registers.end();
                     emit(line, text, s, k, reg ? 3 : 0, 0);
@@ -591,18 +560,23 @@ json Server::inlay_hints(const json& params) {
     const json& range = params.at("range");
     int64_t first = std::max<int64_t>(0, range.at("start").at("line").get<int64_t>());
     int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, range.at("end").at("line").get<int64_t>());
-    int running = 0;
+    int running = 0, running_alternate = 0;
     for (int64_t i = first; i <= last; ++i) {
-        int cycles = 0;
+        int cycles = 0, alternate = 0;
         for (uint32_t k : lines_at(p, file, static_cast<int32_t>(i + 1))) {
             const ServiceLine& l = p.result.lines[k];
-            if (l.kind == LineKind::statement) cycles += l.cycles;
+            if (l.kind != LineKind::statement) continue;
+            cycles += l.cycles;
+            alternate += l.alternate_cycles;
         }
         if (!cycles) continue;
         running += cycles;
+        running_alternate += alternate;
         std::string_view text = doc->text.line(static_cast<std::size_t>(i));
-        std::string label = std::to_string(cycles) + "~";
-        if (running != cycles) label += " Σ" + std::to_string(running);
+        // With a second figure (the 6309's native mode): both, as "emulation/native".
+        const bool both = !p.result.alternate_option.empty();
+        std::string label = std::to_string(cycles) + (both ? "/" + std::to_string(alternate) : "") + "~";
+        if (running != cycles) label += " Σ" + std::to_string(running) + (both ? "/" + std::to_string(running_alternate) : "");
         out.push_back({{"position", {{"line", i}, {"character", utf16_column(text, text.size())}}},
                        {"label", label},
                        {"paddingLeft", true},
@@ -653,11 +627,11 @@ json Server::prepare_rename(const json& params) {
     Place pl;
     if (!place_of(params, pl)) return nullptr;
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    const ServiceSymbol* s = word.empty() ? nullptr : pl.program->result.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s) return nullptr;
-    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is defined on the command line (-D)"};
-    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is not defined in the program"};
+    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is defined on the command line (-D)"};
+    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is not defined in the program"};
     return {{"range", range_at(pl.doc->path, pl.line, static_cast<int>(start) + 1, static_cast<int>(word.size()))},
             {"placeholder", word}};
 }
@@ -668,16 +642,20 @@ json Server::rename(const json& params) {
     Program& p = *pl.program;
     const AssemblyResult& r = p.result;
     std::size_t start = 0;
-    std::string word = word_at(pl.text, pl.byte, start);
-    const ServiceSymbol* s = word.empty() ? nullptr : r.find_symbol(significant(word));
+    std::string word;
+    const ServiceSymbol* s = symbol_at(pl, start, word);
     if (!s) throw RequestError{REQUEST_FAILED, "no symbol here"};
-    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is defined on the command line (-D)"};
-    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->name + "' is not defined in the program"};
+    if (s->command_line) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is defined on the command line (-D)"};
+    if (!s->defined || s->definition.file < 0) throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is not defined in the program"};
     const std::string name = params.at("newName").get<std::string>();
-    bool valid = !name.empty() && is_symbol_start(name[0]);
-    for (char c : name) valid = valid && is_symbol_char(c);
-    if (!valid) throw RequestError{REQUEST_FAILED, "'" + name + "' is not a symbol name"};
-    if (const ServiceSymbol* other = r.find_symbol(significant(name)); other && other != s)
+    // A local label keeps its '@' (its new name ends with one as well).
+    const bool local = s->source_name.back() == '@';
+    const std::string_view stem = local && !name.empty() && name.back() == '@' ? std::string_view(name).substr(0, name.size() - 1) : std::string_view(name);
+    bool valid = !stem.empty() && is_symbol_start(stem[0]) && (!local || stem.size() < name.size());
+    for (char c : stem) valid = valid && is_symbol_char(c);
+    if (!valid)
+        throw RequestError{REQUEST_FAILED, "'" + name + "' is not a " + (local ? "local label (name@)" : "symbol name")};
+    if (const ServiceSymbol* other = local ? nullptr : r.find_symbol(significant(name)); other && other != s)
         throw RequestError{REQUEST_FAILED, "'" + name + "' is already a name of the program"};
 
     // Every occurrence on the lines that define or use the name, and on the lines of macro
@@ -696,8 +674,8 @@ json Server::rename(const json& params) {
         const std::string& path = r.files[static_cast<std::size_t>(l.site.file)];
         std::string_view text = file_line(path, l.site.line);
         if (static_cast<std::size_t>(l.operand_column - 1) > text.size()) continue;
-        if (!occurrences(text.substr(static_cast<std::size_t>(l.operand_column - 1)), significant(s->name)).empty())
-            throw RequestError{REQUEST_FAILED, "'" + s->name + "' is used in a string at " + path + ":" + std::to_string(l.site.line)};
+        if (!occurrences(text.substr(static_cast<std::size_t>(l.operand_column - 1)), significant(s->source_name)).empty())
+            throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is used in a string at " + path + ":" + std::to_string(l.site.line)};
     }
     FieldCutter& cut = cutter(p.cpu);
     std::map<std::string, json> changes;
@@ -712,14 +690,15 @@ json Server::rename(const json& params) {
         else if (f.operand_column > 0) limit = std::min(text.find(' ', static_cast<std::size_t>(f.operand_column - 1)), text.size());
         else if (f.opcode_column > 0) limit = static_cast<std::size_t>(f.opcode_column - 1 + f.opcode_length);
         const bool text_operand = own && own->operation == OperationKind::directive && is_text_directive(own->mnemonic);
-        for (std::size_t at : occurrences(text, significant(s->name))) {
+        for (std::size_t at : occurrences(text, significant(s->source_name))) {
             if (at >= limit) continue;  // comment text
             const bool in_operand = f.operand_column > 0 && at >= static_cast<std::size_t>(f.operand_column - 1);
             std::size_t quote = text.rfind('\'', at);
             const bool in_quote = in_operand && quote != std::string_view::npos && quote >= static_cast<std::size_t>(f.operand_column - 1) && at - quote <= 2;
             if ((in_operand && text_operand) || in_quote)
-                throw RequestError{REQUEST_FAILED, "'" + s->name + "' is used in a string at " + path + ":" + std::to_string(line)};
+                throw RequestError{REQUEST_FAILED, "'" + s->source_name + "' is used in a string at " + path + ":" + std::to_string(line)};
             std::size_t end = word_end(text, at);
+            if (end < text.size() && text[end] == '@') ++end;  // a local label
             json range = {{"start", {{"line", line - 1}, {"character", utf16_column(text, at)}}},
                           {"end", {{"line", line - 1}, {"character", utf16_column(text, end)}}}};
             changes[uri_from_path(path)].push_back({{"range", range}, {"newText", name}});

@@ -395,6 +395,16 @@ void Server::assemble(Program& p) {
         const ServiceLine& l = p.result.lines[i];
         p.line_index[line_key(l.site.file, l.site.line)].push_back(static_cast<uint32_t>(i));
     }
+    p.symbol_sites.clear();
+    for (std::size_t i = 0; i < p.result.symbols.size(); ++i) {
+        const ServiceSymbol& s = p.result.symbols[i];
+        auto add = [&](const ServiceSite& site) {
+            if (site.file >= 0 && site.column > 0)
+                p.symbol_sites[line_key(site.file, site.line)].push_back({site.column, static_cast<uint32_t>(i)});
+        };
+        add(s.definition);
+        for (const ServiceSite& site : s.references) add(site);
+    }
     p.assembled = true;
     p.dirty = false;
     p.last_assembly_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -543,8 +553,11 @@ std::vector<uint32_t> Server::lines_at(const Program& p, int file, int32_t line)
 std::string Server::word_at(std::string_view line, std::size_t byte, std::size_t& start) const {
     if (byte > line.size()) byte = line.size();
     std::size_t a = byte, b = byte;
+    if (a > 0 && a == line.size() && line[a - 1] == '@') --a;  // just past a local label's '@'
+    if (a < line.size() && line[a] == '@' && a > 0) --a;
     while (a > 0 && is_symbol_char(line[a - 1])) --a;
     while (b < line.size() && is_symbol_char(line[b])) ++b;
+    if (b < line.size() && line[b] == '@') ++b;  // a local label: name@
     // A word begins with a symbol start character (not a digit or '$' of a number).
     while (a < b && !is_symbol_start(line[a])) ++a;
     start = a;
@@ -553,6 +566,18 @@ std::string Server::word_at(std::string_view line, std::size_t byte, std::size_t
 
 // The open document, or the file as it is on disk (a client may ask about a file it has not
 // opened, such as one it found by workspace symbols).
+const ServiceSymbol* Server::symbol_at(const Place& pl, std::size_t& start, std::string& word) const {
+    word = word_at(pl.text, pl.byte, start);
+    if (word.empty()) return nullptr;
+    const Program& p = *pl.program;
+    auto it = p.symbol_sites.find(line_key(pl.file, pl.line));
+    if (pl.file >= 0 && it != p.symbol_sites.end())
+        for (auto [column, index] : it->second)
+            if (static_cast<std::size_t>(column) == start + 1) return &p.result.symbols[index];
+    if (word.back() == '@') return nullptr;  // a local label is known only by its place
+    return p.result.find_symbol(std::string_view(word).substr(0, std::min(word.size(), SYMBOL_LENGTH)));
+}
+
 const Document* Server::document(const json& params) {
     std::string path = path_from_uri(params.at("textDocument").at("uri").get<std::string>());
     auto it = documents_.find(path);

@@ -53,6 +53,8 @@ struct Program {
     Clock::time_point publish_at;
     std::set<std::string> published;  // paths that were given diagnostics
     std::unordered_map<uint64_t, std::vector<uint32_t>> line_index;  // (file, line) -> lines
+    // (file, line) -> the symbols named there, each with the column of its name.
+    std::unordered_map<uint64_t, std::vector<std::pair<int, uint32_t>>> symbol_sites;
     double last_assembly_ms = 0;
 };
 
@@ -109,6 +111,9 @@ private:
     json range_at(const std::string& path, int32_t line, int column, int length);
     std::vector<uint32_t> lines_at(const Program& p, int file, int32_t line) const;
     std::string word_at(std::string_view line, std::size_t byte, std::size_t& start) const;
+    // The symbol named at the place: by the sites the assembly found (which tells local labels
+    // of different spans apart), else by the name. start and word give the name in the line.
+    const ServiceSymbol* symbol_at(const Place& pl, std::size_t& start, std::string& word) const;
 
     bool place_of(const json& params, Place& place);
     const ServiceLine* own_line(const Program& p, int file, int32_t line) const;

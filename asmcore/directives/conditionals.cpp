@@ -20,7 +20,7 @@ void open_block(Assembler& as, bool condition, int32_t recorded) {
     }
     SourcePosition& opener = c.opened[static_cast<std::size_t>(c.if_depth)];
     opener = statement_position(as);
-    if (!opener.macro) opener.column = as.stmt.opcode_column;
+    opener.column = as.stmt.opcode_column;
     ++c.if_depth;
     c.if_mask = (c.if_mask << 1) | (condition ? 0u : 1u);
     as.stmt.line_address = recorded;

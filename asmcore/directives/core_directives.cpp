@@ -48,7 +48,7 @@ void directive_equ(Assembler& as, bool redefinable) {
     // A label that could not be entered (illegal name) has no symbol to update; a register
     // or section name keeps its meaning (the redefinition itself is reported at the label).
     SymbolEntry* sym = find_symbol(as, st.label_field);
-    if (!sym || (sym->flags & SYM_RESERVED)) return;
+    if (!sym || (sym->flags & SYM_RESERVED) || is_command_line_name(as, sym)) return;
 
     const ExprValue& e = as.eval.last_expr;
     if (evaluate_expression(as)) {

@@ -73,7 +73,7 @@ void emit_quoted_text(Assembler& as, bool mark_last) {
     }
     evaluate_expression(as);  // an empty item is 0
     int32_t v = as.eval.last_expr.value;
-    if (v > 255) report_warning(as, msg::value_truncated_byte);
+    if (v > 255) report_warning_detail(as, msg::value_truncated_byte, msg::detail_value_above, static_cast<long long>(v), 255LL);
     emit_reloc_byte(as, low_byte(v));
 }
 

@@ -67,6 +67,7 @@ constexpr std::size_t MACRO_TEXT_LIMIT = std::size_t{64} << 20;
 struct MacroState {
     bool defining_macro = false;
     SymbolEntry* capture_target = nullptr;  // macro whose body is being captured (pass 1), or none
+    std::vector<BodyPlace>* capture_places = nullptr;  // ... and where its body lines stand
     SourcePosition definition_opened;       // the MACRO line of the definition being captured
     int32_t unique_counter = 0;
     // Set when an INCLUDE found every file level in use; until reading is back in the

@@ -235,7 +235,7 @@ void directive_macro(Assembler& as) {
     m.defining_macro = true;
     m.capture_target = nullptr;
     m.definition_opened = statement_position(as);
-    if (!m.definition_opened.macro) m.definition_opened.column = as.stmt.opcode_column;
+    m.definition_opened.column = as.stmt.opcode_column;
     if (!as.stmt.label_field[0]) {
         report_error(as, msg::macro_requires_label);
         return;
@@ -253,7 +253,10 @@ void directive_macro(Assembler& as) {
     body.clear();
     m.capture_target = sym;
     try {
-        as.run.macro_definitions[sym] = m.definition_opened;
+        MacroOrigin& origin = as.run.macro_definitions[sym];
+        origin.opened = m.definition_opened;
+        origin.lines.clear();
+        m.capture_places = &origin.lines;
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);
     }
@@ -276,6 +279,9 @@ void capture_line(Assembler& as) {
     if (m.stored_text > m.text_limit) fatal_error(as, msg::macro_text_full);
     try {
         edit_macro_body(as, *m.capture_target).emplace_back(as.input.source_line, as.input.source_length);
+        // Where the line stands, for the messages of its expansions.
+        const SourcePosition here = statement_position(as);
+        if (m.capture_places) m.capture_places->push_back(BodyPlace{here.file_id, here.file_line});
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);
     }
@@ -302,10 +308,10 @@ void expand_macro(Assembler& as) {
         return;
     }
 
-    // Messages from the lines of the outermost expansion are placed at this call.
+    // Messages from the expanded lines are placed at their body lines, with a note naming
+    // this call.
     SourcePosition call = statement_position(as);
     call.column = st.opcode_column;
-    call.macro = macro;
 
     MacroArguments args;
     int32_t n = parse_arguments(as, args);
@@ -322,12 +328,16 @@ void expand_macro(Assembler& as) {
     m.expanded_lines += static_cast<int64_t>(body_lines.size());
     if (m.expanded_lines > m.expansion_limit) fatal_error(as, msg::macro_expansion_limit);
     level.clear();
+    level.macro = macro;
+    level.call = call;
     UniqueLabels labels;
     LineBuilder line;
     try {
-        for (const std::string& body : body_lines) {
-            substitute(as, body, args, labels, line);
-            level.push_line(line.line());
+        auto origin = as.run.macro_definitions.find(macro);
+        const std::vector<BodyPlace>* places = origin == as.run.macro_definitions.end() ? nullptr : &origin->second.lines;
+        for (std::size_t i = 0; i < body_lines.size(); ++i) {
+            substitute(as, body_lines[i], args, labels, line);
+            level.push_line(line.line(), places && i < places->size() ? (*places)[i] : BodyPlace{});
         }
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);
@@ -344,7 +354,6 @@ void expand_macro(Assembler& as) {
     // Each expansion has local labels of its own.
     level.outer_local_scope = as.symbols.local_scope;
     as.symbols.local_scope = as.input.line_number + 1;
-    if (!stack.expanding_macro) as.input.macro_call = call;
     stack.expanding_macro = true;
     stack.macro_depth = depth;
 }

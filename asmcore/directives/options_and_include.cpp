@@ -1,6 +1,7 @@
 // OPT and its keywords, the listing controls PAGE, SPC, WIDTH, TTL and STTL, INCLUDE and
 // INCLUDEBIN.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -17,7 +18,8 @@ enum class OptEffect {
     list_on, list_off, no_cpu_option, cycles_on, cycles_off, symbol_table, cross_reference,
     gen_on, gen_off, macro_first_on, macro_first_off, mex_on, mex_off, relocatable, line_length,
     left_to_right_on, left_to_right_off, label_lines_on, label_lines_off, strict_on, strict_off,
-    offset0_on, offset0_off, cycle_totals_on, cycle_totals_off, cycle_total_clear
+    offset0_on, offset0_off, cycle_totals_on, cycle_totals_off, cycle_total_clear,
+    relax_on, relax_off, auto_branch_on, auto_branch_off
 };
 
 struct OptKeyword {
@@ -62,6 +64,10 @@ constexpr OptKeyword opt_keywords[] = {
     {"nostrict", OptEffect::strict_off},
     {"offset0", OptEffect::offset0_on},
     {"nooffset0", OptEffect::offset0_off},
+    {"relax", OptEffect::relax_on},
+    {"norelax", OptEffect::relax_off},
+    {"autobranch", OptEffect::auto_branch_on},
+    {"noautobranch", OptEffect::auto_branch_off},
 };
 
 }  // namespace
@@ -154,6 +160,11 @@ void apply_opt(Assembler& as, OptEffect effect) {
         break;
     case OptEffect::offset0_on: o.zero_offset_kept = true; break;
     case OptEffect::offset0_off: o.zero_offset_kept = false; break;
+    case OptEffect::relax_on: o.relax = true; break;
+    case OptEffect::relax_off: o.relax = false; break;
+    // Branches are sized by the same rounds as the other operands.
+    case OptEffect::auto_branch_on: o.auto_branch = o.relax = true; break;
+    case OptEffect::auto_branch_off: o.auto_branch = false; break;
     case OptEffect::line_length: break;  // handled with its value
     }
 }
@@ -225,6 +236,8 @@ void begin_pass_options(Assembler& as) {
     o.direct_page_declared = false;
     o.direct_page = 0;
     o.secondary_table_this_pass = false;
+    o.relax = false;
+    o.auto_branch = false;
     o.cpu_modes_this_pass = 0;
     o.cycle_totals = false;
     o.cycle_total = 0;
@@ -297,17 +310,24 @@ void directive_sttl(Assembler& as) { take_rest_of_operand(as, as.listing.subtitl
 
 namespace {
 
-// The name as written (relative to the working folder), then beside the file that holds the
-// INCLUDE, then in each -I folder in order. `name` becomes the path that was opened.
-std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name) {
-    if (std::unique_ptr<InputFile> file = open_source_file(as, name)) return file;
-    if (name.empty() || name[0] == '/') return nullptr;
+// A relative name beside the file that holds the INCLUDE, then in each -I folder in order, then
+// as written (from the working folder); an absolute name as written. `name` becomes the path
+// that was opened; `reason` the system's reason of the most telling failure (not merely a
+// missing file, when there was one).
+std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name, int& reason) {
+    reason = ENOENT;
+    auto try_path = [&](std::string path) -> std::unique_ptr<InputFile> {
+        std::unique_ptr<InputFile> file = open_source_file(as, path);
+        if (file)
+            name = std::move(path);
+        else if (errno != ENOENT && errno != 0)
+            reason = errno;
+        return file;
+    };
+    if (name.empty() || name[0] == '/') return try_path(name);
     auto try_in = [&](const std::string& folder) -> std::unique_ptr<InputFile> {
         if (folder.empty()) return nullptr;
-        std::string path = folder.back() == '/' ? folder + name : folder + "/" + name;
-        std::unique_ptr<InputFile> file = open_source_file(as, path);
-        if (file) name = std::move(path);
-        return file;
+        return try_path(folder.back() == '/' ? folder + name : folder + "/" + name);
     };
     const std::string& holder = as.input.stack.input_levels[as.input.stack.input_top].name;
     std::size_t slash = holder.rfind('/');
@@ -315,14 +335,14 @@ std::unique_ptr<InputFile> open_include_file(Assembler& as, std::string& name) {
         if (std::unique_ptr<InputFile> file = try_in(holder.substr(0, slash + 1))) return file;
     for (const std::string& folder : as.opt.include_dirs)
         if (std::unique_ptr<InputFile> file = try_in(folder)) return file;
-    return nullptr;
+    return try_path(name);
 }
 
 }  // namespace
 
 // INCLUDE name: the named file is read in place of the statement, in both passes. The name
-// ends at the first blank and is taken as written (quotes are part of it); a name not found
-// from the working folder is looked for beside the including file and in the -I folders.
+// ends at the first blank and is taken as written (quotes are part of it); a relative name is
+// looked for beside the including file, in the -I folders and in the working folder.
 void directive_include(Assembler& as) {
     const char* p = as.stmt.operand_cursor;
     const char* end = p;
@@ -336,13 +356,14 @@ void directive_include(Assembler& as) {
     }
     try {
         std::string name(p, static_cast<std::size_t>(end - p));
-        std::unique_ptr<InputFile> file = open_include_file(as, name);
+        int reason = 0;
+        std::unique_ptr<InputFile> file = open_include_file(as, name, reason);
         if (!file) {
-            report_error(as, msg::file_not_found);
+            report_missing_include(as, name, reason);
             return;
         }
         if (is_output_file(as, name)) {
-            report_error(as, msg::file_being_written);
+            report_error(as, msg::file_being_written, name);
             return;
         }
         // Beyond the last file level (a file that includes itself, say) nothing more is read.
@@ -390,13 +411,14 @@ void directive_includebin(Assembler& as) {
     }
     try {
         std::string name(name_start, static_cast<std::size_t>(name_end - name_start));
-        std::unique_ptr<InputFile> file = open_include_file(as, name);
+        int reason = 0;
+        std::unique_ptr<InputFile> file = open_include_file(as, name, reason);
         if (!file) {
-            report_error(as, msg::file_not_found);
+            report_error(as, msg::file_not_found, file_reason(name, reason));
             return;
         }
         if (is_output_file(as, name)) {
-            report_error(as, msg::file_being_written);
+            report_error(as, msg::file_being_written, name);
             return;
         }
         note_file_read(as, name);
@@ -407,7 +429,7 @@ void directive_includebin(Assembler& as) {
         for (std::size_t got; bytes.size() <= static_cast<std::size_t>(DATA_COUNT_LIMIT) &&
                               (got = file->read(block, sizeof block)) > 0;)
             bytes.append(block, got);
-        if (file->failed()) fatal_error(as, msg::binary_file_read_failed);
+        if (file->failed()) fatal_error(as, msg::binary_file_read_failed, file_reason(name, errno));
         const int64_t size = static_cast<int64_t>(bytes.size());
         if (length < 0) length = size - offset;
         if (offset > size || length < 0 || offset + length > size) {

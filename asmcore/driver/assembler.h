@@ -6,6 +6,7 @@
 #include "asmcore/driver/backend.h"
 #include "asmcore/driver/driver.h"
 #include "asmcore/driver/messages.h"
+#include "asmcore/driver/operand_sizes.h"
 #include "asmcore/output/output.h"
 #include "asmcore/symbols/expression.h"
 #include "asmcore/symbols/sections.h"
@@ -27,4 +28,5 @@ struct Assembler {
     MacroState macros;
     EmitterState emit;
     ListingState listing;
+    RelaxState relax;
 };

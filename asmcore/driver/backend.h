@@ -31,6 +31,9 @@ constexpr bool table_is_sorted(std::span<const OpcodeEntry> rows) {
 struct CpuOption {
     const char* keyword;  // lower case
     uint8_t modes;        // CPU_MODE_* bits, and bits of the back-end's own above them
+    // The processor whose instructions the keyword turns on ("6801"), named in the hint of
+    // "Unrecognized Mnemonic" for one of them met while the keyword is not in force; may be null.
+    const char* processor = nullptr;
 };
 
 constexpr uint8_t CPU_MODE_SECONDARY = 0x01;  // secondary_table searched

@@ -1,6 +1,7 @@
 // Operand logic shared by the CPU back-ends.
 #include "asmcore/driver/backend_support.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -29,11 +30,41 @@ bool target_in_place(Assembler& as, const ExprValue& target) {
     return false;
 }
 
+// Kept out of line, so that the choice of the two passes alone stays as short as it was.
+[[gnu::noinline]] bool relaxed_direct_form(Assembler& as, bool fits_direct) {
+    const bool two_pass = fits_direct && !as.eval.expr_unfixed;
+    const bool need_direct = fits_direct && !value_may_move(as, as.eval.last_expr);
+    return relaxed_form(as, need_direct ? 0 : 1, two_pass ? 0 : 1) == 0;
+}
+
+// "Branch out of Range", naming the target (by its name where the operand has one, else by its
+// address) and its distance. Out of line: the branch path stays lean.
+[[gnu::cold, gnu::noinline]] void report_branch_out_of_range(Assembler& as, const ExprValue& target,
+                                                             int64_t displacement) {
+    char target_text[SYMBOL_LENGTH + 8];
+    if (target.symbol)
+        std::snprintf(target_text, sizeof target_text, "%.*s", static_cast<int>(target.symbol->name_length),
+                      target.symbol->name);
+    else
+        std::snprintf(target_text, sizeof target_text, "$%04X", static_cast<unsigned>(target.value) & 0xFFFFu);
+    report_error_detail(as, msg::branch_out_of_range, msg::detail_branch_distance, target_text,
+                        static_cast<long long>(displacement), -128, 127);
+}
+
 }  // namespace
 
 bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest) {
     if (value >= lowest && value <= 0xFF) return true;
     return !as.opt.strict && ((value >= -0x100 && value <= 0xFF) || (value >= 0xFF00 && value <= 0xFFFF));
+}
+
+void report_byte_value(Assembler& as, bool error, const char* message, int64_t value, int64_t lowest) {
+    const char* format = as.opt.strict ? msg::detail_value_range : msg::detail_byte_value;
+    const long long v = value, low = as.opt.strict ? lowest : -0x100;
+    if (error)
+        report_error_detail(as, message, format, v, low, 255LL);
+    else
+        report_warning_detail(as, message, format, v, low, 255LL);
 }
 
 bool names_ccr(const Assembler& as, const char* p) { return !as.opt.strict && match_keyword(p, "ccr"); }
@@ -59,7 +90,7 @@ void emit_branch_displacement(Assembler& as, ExprValue& target, int64_t end_addr
     if (as.run.pass == 2) {
         bool faulty = !target_in_place(as, target);
         if (!faulty && (displacement < -128 || displacement > 127)) {
-            report_error(as, msg::branch_out_of_range);
+            report_branch_out_of_range(as, target, displacement);
             faulty = true;
         }
         if (faulty) displacement = as.stmt.line_address - end_address;
@@ -103,7 +134,85 @@ bool choose_direct_form(Assembler& as, ForcedForm forced, bool has_direct, bool 
         check_forced_direct(as, as.eval.last_expr.value, page);
         return true;
     }
-    return forced == ForcedForm::none && fits_direct;
+    if (forced != ForcedForm::none) return false;
+    if (as.opt.relax) return relaxed_direct_form(as, fits_direct);
+    return fits_direct && !as.eval.expr_unfixed;
+}
+
+uint8_t relaxed_form(Assembler& as, uint8_t need, uint8_t two_pass_form) {
+    RelaxState& relax = as.relax;
+    const std::size_t i = relax.next++;
+    if (relax.checking) {
+        if (i >= relax.forms.size()) return need;
+        if (need > relax.forms[i]) {
+            relax.forms[i] = need;
+            relax.check_failed = relax.check_grew = true;
+        }
+        return relax.forms[i];
+    }
+    relax.used = true;
+    if (as.run.pass == 1) {
+        if (as.eval.forward_terms) note_sized_statement(as, i);
+        const uint8_t guess = as.eval.forward_terms && !relax.estimates ? 0 : need;
+        if (i >= relax.forms.size()) {
+            relax.forms.push_back(guess);
+            relax.grew = true;
+            return guess;
+        }
+        if (guess > relax.forms[i]) {
+            relax.forms[i] = guess;
+            relax.grew = true;
+        }
+        return relax.forms[i];
+    }
+    // The last round saw the final values, so need never exceeds its form; a pass 2 that takes
+    // another way through the source (a condition on a forward value) still gets a form that holds
+    // the value, and the label after it reports the move.
+    uint8_t form = i < relax.forms.size() ? relax.forms[i] : two_pass_form;
+    if (form < need) form = need;
+    if (form != two_pass_form) {
+        ++relax.changed_count;
+        relax.changed_line = as.input.line_number;
+        relax.changed_by = form < two_pass_form ? -1 : 1;
+    }
+    return form;
+}
+
+bool value_may_move(const Assembler& as, const ExprValue& value) {
+    if (!as.sections.relocatable_output) return false;
+    const uint32_t section = value.flags & SECTION_MASK;
+    return section >= 2 || (section == 0 && (value.flags & SYM_EXTERNAL));
+}
+
+void encode_branch_or_jump(Assembler& as, uint8_t opcode, int jmp_cycles, int jsr_cycles) {
+    constexpr uint8_t BRA = 0x20, BRN = 0x21, BSR = 0x8D, JMP_EXTENDED = 0x7E, JSR_EXTENDED = 0xBD;
+    if (opcode == BRN) {
+        encode_short_branch(as, opcode);
+        return;
+    }
+    const int64_t address = as.emit.location_counter;
+    refuse_any_forced_form(as);
+    if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
+    ExprValue& target = as.eval.last_expr;
+    const int64_t displacement = static_cast<int64_t>(target.value) - (address + 2);
+    const bool reaches = !(target.flags & SYM_EXTERNAL) && displacement >= -128 && displacement <= 127;
+    if (relaxed_form(as, reaches ? 0 : 1, 0) == 0) {
+        emit_byte(as, opcode);
+        emit_branch_displacement(as, target, address + 2);
+        return;
+    }
+    int& cycles = as.stmt.line_cycles;
+    if (opcode == BRA || opcode == BSR) {
+        emit_byte(as, opcode == BRA ? JMP_EXTENDED : JSR_EXTENDED);
+        if (as.opt.opt_cycles) cycles = opcode == BRA ? jmp_cycles : jsr_cycles;
+    } else {
+        // The opposite condition skips the three bytes of the JMP.
+        emit_byte(as, static_cast<uint8_t>(opcode ^ 1));
+        emit_byte(as, 3);
+        emit_byte(as, JMP_EXTENDED);
+        if (as.opt.opt_cycles) cycles += jmp_cycles;
+    }
+    emit_reloc_word(as, static_cast<uint16_t>(target.value));
 }
 
 void check_forced_offset(Assembler& as, int64_t offset) {

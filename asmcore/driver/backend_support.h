@@ -18,6 +18,25 @@ void encode_short_branch(Assembler& as, uint8_t opcode);
 // the value, so a forced form never changes the length of an instruction between passes.
 enum class ForcedForm : uint8_t { none, short_form, long_form };
 
+// Under OPT relax: the form of a sized operand (one of several encodings, numbered from 0, the
+// shortest), for the operand just evaluated. `need` is the shortest form its value allows (the
+// value of the last round for a forward reference), `two_pass_form` the form the two passes
+// alone give. Pass 1 keeps the longest form any round needed for this operand (the first round
+// takes the shortest for a forward reference); pass 2 takes the form of the last round and
+// counts it when it differs from the two-pass form. Forced forms never come here.
+uint8_t relaxed_form(Assembler& as, uint8_t need, uint8_t two_pass_form);
+
+// Whether a value may still be moved by the linker, as expr_unfixed says of a defined value:
+// relocatable in a section other than BSCT, or external in ASCT. Such a value never takes a
+// direct address.
+bool value_may_move(const Assembler& as, const ExprValue& value);
+
+// The short relative branch (opcode 0x20-0x2F or 0x8D) of the CPUs without long branches, under
+// OPT autobranch: when the target is out of its reach the branch becomes a JMP (BRA), a JSR (BSR)
+// or the opposite branch over a JMP (Bcc); BRN stays. The cycles are those of the instructions
+// written: `jmp_cycles` and `jsr_cycles` of their extended forms.
+void encode_branch_or_jump(Assembler& as, uint8_t opcode, int jmp_cycles, int jsr_cycles);
+
 // Reads a single '<' or '>' at the operand cursor and steps over it. "<<", "<=", ">>" and ">="
 // start no prefix (the cursor stays).
 ForcedForm read_forced_form(Assembler& as);
@@ -29,9 +48,10 @@ void refuse_any_forced_form(Assembler& as);
 // A forced direct address must lie in page 0 or in `page` (the direct page declared).
 void check_forced_direct(Assembler& as, int32_t value, uint8_t page);
 // Whether an address operand, just evaluated, takes the direct form: the forced form when one
-// was given, else the automatic choice fits_direct. A forced direct address is checked against
-// page; a direct form the instruction lacks (has_direct false) is refused when forced and never
-// chosen.
+// was given, else the automatic choice: a final value (not expr_unfixed) that fits_direct says
+// lies in the direct page; under OPT relax the form relaxed_form gives. A forced direct address
+// is checked against page; a direct form the instruction lacks (has_direct false) is refused
+// when forced and never chosen.
 bool choose_direct_form(Assembler& as, ForcedForm forced, bool has_direct, bool fits_direct, uint8_t page);
 // A forced 8-bit offset or displacement must lie in -128..127.
 void check_forced_offset(Assembler& as, int64_t offset);
@@ -76,6 +96,9 @@ void emit_pc_relative_word(Assembler& as, ExprValue& target, int64_t end_address
 // bits above the low byte are all zeros or all ones, -256..255 and in 16 bits $FF00..$FFFF
 // (#~$80 and #-128 are bytes).
 bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest);
+// The message of a byte value that does not fit (an error or a warning), naming the value and
+// the values byte_value_fits takes.
+void report_byte_value(Assembler& as, bool error, const char* message, int64_t value, int64_t lowest);
 
 // The register list and pair name CCR, a second name of CC (not under OPT strict): true when the
 // text at p is CCR in either case, ending there.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "asmcore/driver/backend.h"
+#include "asmcore/driver/diagnostic.h"
 #include "asmcore/driver/io.h"
 #include "asmcore/driver/lexical.h"
 #include "asmcore/driver/observer.h"
@@ -30,10 +31,11 @@ constexpr std::size_t HELD_SOURCE_LIMIT = std::size_t{64} << 20;  // bytes of a 
 constexpr int FILE_LEVELS = 32;                     // command-line file plus 31 nested INCLUDEs
 constexpr int MACRO_LEVELS = 17;                    // level 0 (outside macros) plus 16 nested calls
 constexpr int VERSION_MAJOR = 3, VERSION_MINOR = 1, VERSION_RELEASE = 2;
-constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:F:";
+constexpr const char* OPTION_LETTERS = "tlcefgp:sxo:I:D:F:qhV";
 
 // Codes of the long options returned by next_option (above every option letter).
-constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259, LONG_OPT = 260;
+constexpr int LONG_HELP = 256, LONG_VERSION = 257, LONG_DIAGNOSTICS = 258, LONG_DEPFILE = 259, LONG_OPT = 260,
+              LONG_QUIET = 261;
 // The output formats and the symbol file.
 constexpr int LONG_FORMAT = 280, LONG_FILL = 281, LONG_BIN_RANGE = 282, LONG_SYMBOLS = 283, LONG_SYMBOLS_FORMAT = 284;
 
@@ -44,6 +46,13 @@ struct Environment {
     FileSystem* files = nullptr;
     std::function<std::tm()> clock;  // local date and time of the run
     AssemblyObserver* observer = nullptr;  // a tool watching the run (none for the programs)
+};
+
+// Where errors and warnings go besides the classic lines (--diagnostics).
+enum class DiagnosticsForm : unsigned char {
+    automatic,  // the editor form on standard error while a listing file takes the classic lines
+    gnu,        // the editor form on standard error always; no classic lines on standard output
+    classic,    // the classic lines alone
 };
 
 // Command-line options and their OPT counterparts. Not reset between the passes.
@@ -63,7 +72,8 @@ struct OptionState {
     uint8_t cpu_modes = 0;                 // every CPU option given so far in the run (never cleared)
     std::vector<std::string> include_dirs;  // -I, searched in order by INCLUDE
     std::vector<std::string> definitions;   // -D NAME[=VALUE], as given
-    bool gnu_diagnostics = false;           // --diagnostics=gnu
+    DiagnosticsForm diagnostics_form = DiagnosticsForm::automatic;  // --diagnostics
+    bool quiet = false;                     // -q: no banner, no console report for a clean run
     std::string depfile;                    // --depfile
     std::string command_line_opt;           // --opt: OPT keywords applied before each pass
     // The file of an absolute program (--format, --fill, --bin-range) and the symbol file.
@@ -80,6 +90,8 @@ struct OptionState {
     bool direct_page_declared = false;       // a SETDP or DIRECT was met in this pass
     uint8_t direct_page = 0;                 // SETDP: the page the DP register is declared to hold
     bool secondary_table_this_pass = false;  // OPT z01 reached in this pass (the table stays on)
+    bool relax = false;                      // OPT relax/norelax: operand sizes over repeated rounds
+    bool auto_branch = false;                // OPT autobranch/noautobranch (with relax): branches sized too
     uint8_t cpu_modes_this_pass = 0;         // the CPU options reached in this pass
     bool cycle_totals = false;               // OPT ct/noct: instruction lines show the running total
     int32_t cycle_total = 0;                 // cycles of the instructions since the start or OPT cc
@@ -119,14 +131,18 @@ constexpr std::size_t SOURCE_BLOCK_SIZE = 1 << 16;
 // before its first line is read.
 struct ExpansionLevel {
     int32_t saved_narg = 0;
+    const SymbolEntry* macro = nullptr;  // the macro whose lines these are
+    SourcePosition call;                 // the statement that called it
+    std::vector<BodyPlace> places;       // the body line of each queued line
     int32_t outer_local_scope = 0;  // the span of local labels the call interrupted
     std::string text;
     std::vector<uint32_t> line_ends;
     std::size_t next_line = 0;
     bool has_line() const { return next_line < line_ends.size(); }
-    void push_line(std::string_view line) {
+    void push_line(std::string_view line, BodyPlace place = {}) {
         text.append(line);
         line_ends.push_back(static_cast<uint32_t>(text.size()));
+        places.push_back(place);
     }
     std::string_view take_line() {
         std::size_t begin = next_line ? line_ends[next_line - 1] : 0;
@@ -137,6 +153,7 @@ struct ExpansionLevel {
     void clear() {
         text.clear();
         line_ends.clear();
+        places.clear();
         next_line = 0;
     }
 };
@@ -159,7 +176,8 @@ struct InputState {
     bool line_was_cut = false;  // the last line read was longer than the statement buffer
     bool line_has_nul = false;  // the last line read holds a NUL character (which ends it)
     bool line_from_macro = false;  // the last line read came from an expansion queue
-    SourcePosition macro_call;     // the outermost running macro call
+    int line_level = 0;            // ... and the macro level of that queue
+    BodyPlace macro_line_place;    // ... and the body line it was made from
     int32_t line_number = 0;
     bool end_seen = false;
     // The text of every source that can be read only once (a pipe, a FIFO, a socket), read
@@ -201,6 +219,19 @@ struct DiagnosticState {
     // Set while a command-line value is checked: messages are only counted here.
     bool counting_only = false;
     int32_t counted = 0;
+    // The editor form: the message of the statement being processed, held until the statement
+    // is over so that its follow-on messages become notes of it.
+    bool pending = false;
+    Diagnostic pending_message;
+    int32_t pending_line = 0;             // the statement of the last editor-form message
+    const char* swallowed_cause = nullptr;  // ... when it was not shown: what it was
+    bool hide_editor_form = false;          // the message being reported has a classic line only
+    // A missing INCLUDE (known from pass 1 on): the first one's message carries a note that
+    // sums up the undefined symbols, whose messages are not shown apart.
+    bool include_missing = false;
+    bool include_summary_given = false;
+    // Where each name defined more than once was first defined in pass 2.
+    std::map<const SymbolEntry*, SourcePosition> first_definitions;
 };
 
 // Hash index over one constant operation table: operation words of up to 8 characters packed
@@ -233,13 +264,24 @@ struct RecentOperations {
     std::array<std::array<Slot, 2>, SETS> sets{};
 };
 
+// The MACRO line of a macro and the place of each of its body lines.
+struct MacroOrigin {
+    SourcePosition opened;
+    std::vector<BodyPlace> lines;
+};
+
+// A name defined with -D, and the definition as given.
+struct CommandLineSymbol {
+    const SymbolEntry* symbol;
+    const std::string* definition;
+};
+
 // Run-wide values of the driver.
 // A file the run writes: its path, its name in messages and the message when it is an input.
 struct RunOutput {
     std::string path;
     const char* kind;      // "object file", "listing file", ...
     const char* is_input;  // the fatal message when the output is one of the run's inputs
-    const char* is_output = nullptr;  // its own fatal message when it is another output's file
 };
 
 struct RunState {
@@ -251,7 +293,9 @@ struct RunState {
     std::vector<RunOutput> outputs;       // every file the run writes, known before the first is created
     std::string fatal_text;               // a fatal message built for the run (names in it)
     bool command_line_faulty = false;     // an illegal option or a missing option argument
-    std::map<const SymbolEntry*, SourcePosition> macro_definitions;  // where each macro was defined
+    std::map<const SymbolEntry*, MacroOrigin> macro_definitions;  // where each macro was defined
+    std::vector<CommandLineSymbol> command_line_symbols;           // the -D names, once entered
+    bool applying_definitions = false;                             // the -D lines are being read
     bool operation_index_ready = false;
     OperationIndex primary_index, secondary_index, tertiary_index, directive_index;
     RecentOperations recent_operations;
@@ -298,12 +342,41 @@ const OpcodeEntry* find_statement_operation(Assembler& as);
 // The index of a file in the run's list of files read, entered on first use.
 int note_file_read(Assembler& as, const std::string& name);
 
-// Diagnostics: errors and warnings act in pass 2 only. A message that concerns a symbol
-// names it (in the tool-readable lines).
-void report_error(Assembler& as, const char* message, std::string_view symbol = {});
-void report_warning(Assembler& as, const char* message, std::string_view symbol = {});
+// Diagnostics: errors and warnings act in pass 2 only. The classic lines print the message
+// alone; the editor form adds the detail (the symbol, the word), or the detail formatted from
+// a printf format and its values (formatted only when the message is shown).
+void report_error(Assembler& as, const char* message, std::string_view detail = {});
+void report_warning(Assembler& as, const char* message, std::string_view detail = {});
+[[gnu::format(printf, 3, 4)]] void report_error_detail(Assembler& as, const char* message, const char* format, ...);
+[[gnu::format(printf, 3, 4)]] void report_warning_detail(Assembler& as, const char* message, const char* format,
+                                                         ...);
+// A name defined more than once: "Symbol Redefined" at every definition; in the editor form
+// only at the later ones, with a note naming the first.
+void report_redefinition(Assembler& as, const SymbolEntry& symbol, std::string_view name);
+// The editor-form message still held (at the end of a run, before a fatal end).
+void flush_diagnostics(Assembler& as);
+// An INCLUDE whose file is found nowhere: "File not found", naming it with the system's reason;
+// the undefined symbols of the run are then summed up in a note of this message.
+void report_missing_include(Assembler& as, const std::string& name, int reason);
+// A command-line source that cannot be opened (an error of pass 2, with the system's reason).
+void report_unreadable_source(Assembler& as, const std::string& name, int reason);
+// A source definition of a -D name: reported (with the definition as given) and refused.
+// False when name is no -D name or the -D lines themselves are being read.
+bool refuse_command_line_name(Assembler& as, const SymbolEntry* symbol);
+// The same test without a message.
+bool is_command_line_name(const Assembler& as, const SymbolEntry* symbol);
+// Whether the editor form goes to standard error in this run.
+bool editor_form_on_standard_error(const Assembler& as);
 // The operand character at p (in operand_text) is the one at fault from here on.
 void note_fault_at(Assembler& as, const char* p);
 // The position of the statement being processed, as tools see it.
 SourcePosition statement_position(const Assembler& as);
-[[noreturn]] void fatal_error(Assembler& as, const char* message);
+// A fatal error; the editor form adds the detail (a file and the system's reason) and places
+// it at the statement being processed unless at_statement is false (the command line).
+[[noreturn]] void fatal_error(Assembler& as, const char* message, std::string_view detail = {},
+                              bool at_statement = true);
+// A fatal error about a file of the command line: the editor form names it and, when reason
+// is an errno value other than 0, the system's reason.
+[[noreturn]] void fatal_file_error(Assembler& as, const char* message, const std::string& path, int reason);
+// "path: reason" (the system's text for an errno value), or the path alone for reason 0.
+std::string file_reason(const std::string& path, int reason);

@@ -242,13 +242,17 @@ std::unique_ptr<InputFile> RealFileSystem::open_read(const std::string& name) {
     if (!f) return nullptr;
     struct stat st;
     if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
         std::fclose(f);
+        errno = reason;
         return nullptr;
     }
     // A stream whose first read fails cannot be read at all.
     int first = std::fgetc(f);
     if (first == EOF ? std::ferror(f) != 0 : std::ungetc(first, f) == EOF) {
+        int reason = errno;
         std::fclose(f);
+        errno = reason;
         return nullptr;
     }
     // A pipe (a FIFO) or a socket hands out its bytes once; a file or a device is opened again
@@ -334,13 +338,19 @@ private:
 
 std::unique_ptr<InputFile> MemoryFileSystem::open_read(const std::string& name) {
     auto it = files.find(name);
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) {
+        errno = ENOENT;
+        return nullptr;
+    }
     if (read_once.count(name)) return std::make_unique<StringInput>(std::exchange(it->second, std::string()), false);
     return std::make_unique<StringInput>(it->second, true);
 }
 
 std::unique_ptr<OutputSink> MemoryFileSystem::create_write(const std::string& name) {
-    if (unwritable.count(name)) return nullptr;
+    if (unwritable.count(name)) {
+        errno = EACCES;
+        return nullptr;
+    }
     return std::make_unique<MemoryFileSink>(files, name, failing_writes.count(name) > 0);
 }
 

@@ -163,10 +163,11 @@ struct FileId {
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // nullptr when the file cannot be opened or is no file to read (a directory).
+    // nullptr when the file cannot be opened or is no file to read (a directory); errno then
+    // holds the reason.
     virtual std::unique_ptr<InputFile> open_read(const std::string& name) = 0;
-    // nullptr when the file cannot be created. The bytes written take the name only at a
-    // successful commit (OutputSink::commit).
+    // nullptr when the file cannot be created (errno: the reason). The bytes written take the
+    // name only at a successful commit (OutputSink::commit).
     virtual std::unique_ptr<OutputSink> create_write(const std::string& name) = 0;
     // The identity of an existing file; none when the name names nothing.
     virtual std::optional<FileId> identify(const std::string& name) = 0;

@@ -17,15 +17,32 @@ inline constexpr const char* unrecognized_option = "unrecognized option";
 inline constexpr const char* option_requires_argument = "option requires an argument";
 inline constexpr const char* option_takes_no_argument = "option takes no argument";
 inline constexpr const char* bad_definition = "malformed definition (NAME or NAME=VALUE, VALUE a constant expression)";
-inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics format (known: gnu)";
+inline constexpr const char* unknown_diagnostics_format = "unknown diagnostics format (known: gnu, classic)";
+inline constexpr const char* source_after_end = "Source file after END not read";
+inline constexpr const char* defined_on_command_line = "Symbol defined on the command line";
 inline constexpr const char* bad_opt_keywords = "unknown OPT keyword in the list";
 inline constexpr const char* unknown_format = "unknown output format (known: s19, s19+s0, ihex, bin, decb)";
 inline constexpr const char* bad_fill_byte = "bad fill byte ($hex, 0xhex or decimal, 0 to 255)";
 inline constexpr const char* bad_bin_range = "bad address range (START-END, $hex, 0xhex or decimal, 0 to $FFFF, START not above END)";
 inline constexpr const char* option_needs_binary = "applies to --format bin only";
+inline constexpr const char* bytes_rewritten = "%s: warning: %u code bytes replace earlier code at the same address (the first at $%04X)\n";
 inline constexpr const char* bytes_outside_range = "%s: warning: %u code bytes lie outside the binary range $%04X-$%04X and are left out\n";
 inline constexpr const char* unknown_symbols_format = "unknown symbol file format (known: equ, map)";
 inline constexpr const char* format_for_relocatable = "a relocatable module is written as a .ro object file, in no other format";
+
+// Notes and details of the editor form
+inline constexpr const char* note_first_defined = "first defined here";
+inline constexpr const char* note_in_expansion = "in expansion of macro '%s' called from %s:%d";
+inline constexpr const char* note_missing_include_one = "1 undefined symbol, perhaps defined in this file (its messages are not shown):";
+inline constexpr const char* note_missing_include_many = "%d undefined symbols, perhaps defined in this file (their messages are not shown):";
+inline constexpr const char* note_command_line_definition = "%s defined on the command line: -D %s; this definition is ignored";
+inline constexpr const char* detail_branch_distance = "%s is %lld bytes away (%d..%d)";
+inline constexpr const char* detail_value_range = "%lld (%lld..%lld)";
+inline constexpr const char* detail_value_above = "%lld (at most %lld)";
+inline constexpr const char* detail_byte_value = "%lld (%lld..%lld or $FF00..$FFFF)";
+inline constexpr const char* detail_cpu_option = "%.*s (a %s instruction: OPT %s turns it on)";
+inline constexpr const char* detail_cpu_register = "%.*s (a %s register: OPT %s turns it on)";
+inline constexpr const char* detail_colon_label = "%.*s (the label %.*s: is defined; under OPT strict the colon is part of its name)";
 
 // Fatal
 inline constexpr const char* heap_full = "Heap FULL!";
@@ -45,11 +62,10 @@ inline constexpr const char* object_write_error = "Object file write error";
 inline constexpr const char* listing_write_error = "Listing file write error";
 inline constexpr const char* object_is_input = "Object file is an input file";
 inline constexpr const char* listing_is_input = "Listing file is an input file";
-inline constexpr const char* outputs_same_file = "Two outputs are the same file";
 inline constexpr const char* cant_create_symbols = "Can't create symbol file";
 inline constexpr const char* symbols_write_error = "Symbol file write error";
 inline constexpr const char* symbols_is_input = "Symbol file is an input file";
-inline constexpr const char* symbols_is_output = "Symbol file is another output of the run";
+inline constexpr const char* outputs_same_file = "Two outputs are the same file";
 inline constexpr const char* print_init_read_error = "Print initialization file read error";
 inline constexpr const char* print_init_too_large = "Print initialization file too large";
 inline constexpr const char* source_read_error = "Source file read error";
@@ -58,6 +74,7 @@ inline constexpr const char* line_endless = "Line too long - over 65536 characte
 inline constexpr const char* macro_expansion_limit = "Macro expansion FULL";
 inline constexpr const char* macro_text_full = "Macro text FULL";
 inline constexpr const char* object_code_full = "Object code FULL";
+inline constexpr const char* relax_not_settled = "OPT relax: operand sizes still changing after 32 rounds";
 
 // Symbol table
 inline constexpr const char* illegal_symbol_name = "Illegal Symbol Name";

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "asmcore/driver/diagnostic.h"
 #include "asmcore/driver/source_position.h"
 
 struct Assembler;
@@ -13,9 +14,10 @@ struct SymbolEntry;
 class AssemblyObserver {
 public:
     virtual ~AssemblyObserver() = default;
-    // An error or warning as it is reported (pass 2), at the place it concerns.
-    virtual void message(Assembler& as, const SourcePosition& at, bool error, const char* text,
-                         std::string_view symbol) = 0;
+    // A message in its structured form (pass 2, or a fatal error): one per cause, with its
+    // detail, its place and its notes (follow-on messages, the first definition, the macro
+    // calls of an expanded line), as the editor form on standard error shows it.
+    virtual void message(Assembler& as, const Diagnostic& m) = 0;
     // A line read and processed (pass 2), with the statement state, the line's code bytes and
     // cycles still in place: fields when it held a statement (not a comment or blank line),
     // captured when it was stored as a line of a macro body being defined.

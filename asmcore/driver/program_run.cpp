@@ -1,6 +1,7 @@
 // Program entry of the assemblers: start-up, the command line, the two passes, the exit status.
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -18,7 +19,7 @@ void write_option_message(Assembler& as, const char* text, char c) {
 // --help: every option, on standard output.
 void write_help(Assembler& as) {
     OutputSink& out = *as.env.standard_output;
-    out.print("Usage: %s [-lcefgstx] [-o name] [-p file] [-I dir]... [-D name[=value]]... [long options] file...\n",
+    out.print("Usage: %s [-lcefgstxq] [-o name] [-p file] [-I dir]... [-D name[=value]]... [long options] file...\n",
               as.run.program_name.c_str());
     out.write("\n  -l          write a listing file (name.lst)"
               "\n  -c          show machine cycles in the listing"
@@ -28,17 +29,25 @@ void write_help(Assembler& as) {
               "\n  -s          symbol table at the end of the listing"
               "\n  -x          cross reference at the end of the listing"
               "\n  -t          warnings in the listing without the file name"
+              "\n  -q, --quiet no banner, and no report on the console after a clean run"
               "\n  -o name     base name of the output files"
               "\n  -p file     printer initialisation file copied to the head of the listing"
-              "\n  -I dir      folder searched by INCLUDE (repeatable, searched in order)"
+              "\n  -I dir      folder searched by INCLUDE (repeatable): beside the including file first,"
+              "\n              then each -I folder in order, then the working folder"
               "\n  -D name[=value]"
-              "\n              define name as by SET before each pass (value an expression, default 1)"
+              "\n              define name as by SET before each pass (value an expression, default 1);"
+              "\n              a definition of name in the source is an error"
               "\n  --diagnostics=gnu"
-              "\n              also write every error and warning as FILE:LINE:COLUMN: lines to standard error"
+              "\n              every error and warning as FILE:LINE:COLUMN: lines on standard error, and"
+              "\n              no message lines on standard output (a listing file keeps its lines)"
+              "\n  --diagnostics=classic"
+              "\n              the message lines of the listing or standard output alone"
+              "\n              (by default the FILE:LINE:COLUMN: lines go to standard error too"
+              "\n              whenever a listing file takes the message lines)"
               "\n  --depfile file"
               "\n              write a Make rule naming the object file and every file read"
               "\n  --opt keyword[,keyword]..."
-              "\n              apply OPT keywords (ltr and label too) before the first line of each pass");
+              "\n              apply OPT keywords (ltr, label, relax and autobranch too) before the first line of each pass");
     if (!as.backend->cpu_options.empty()) {
         out.write("\n              the CPU's own keywords:");
         for (const CpuOption& c : as.backend->cpu_options) out.print(" %s", c.keyword);
@@ -55,8 +64,9 @@ void write_help(Assembler& as) {
               "\n              after a run without errors, every absolute symbol as NAME EQU $hhhh"
               "\n  --symbols-format=equ|map"
               "\n              map: hhhh NAME lines by address, for a debugger"
-              "\n  --help      show this text"
-              "\n  --version   show the program and its version"
+              "\n  -h, --help  show this text"
+              "\n  -V, --version"
+              "\n              show the program and its version"
               "\n  --          end of the options\n");
 }
 
@@ -114,7 +124,10 @@ void apply_definitions(Assembler& as) {
         if (split_fields(as)) dispatch_statement(as);
         // Defined on the command line (line 0), referenced nowhere yet.
         if (as.run.pass == 1)
-            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) drop_latest_references(as, *sym);
+            if (SymbolEntry* sym = find_symbol(as, as.stmt.label_field)) {
+                drop_latest_references(as, *sym);
+                as.run.command_line_symbols.push_back(CommandLineSymbol{sym, &text});
+            }
     }
     as.input.source_line[0] = '\0';
     as.input.source_length = 0;
@@ -123,7 +136,7 @@ void apply_definitions(Assembler& as) {
 void write_usage(Assembler& as) {
     OutputSink& err = *as.env.standard_error;
     err.write("Usage:\n");
-    err.print("  %s <-lcefgsx [-o output file] [-p init. file] [--opt keywords]> [files]...\n",
+    err.print("  %s <-lcefgsxtq [-o output file] [-p init. file] [-I dir] [-D name[=value]]> [files]...\n",
               as.run.program_name.c_str());
     err.write("\n   l = Generate listing");
     err.write("\n   c = Machine Cycles");
@@ -132,12 +145,47 @@ void write_usage(Assembler& as) {
     err.write("\n   g = Generate Expanded constants");
     err.write("\n   s = Symbol Table");
     err.write("\n   x = Cross Reference");
+    err.write("\n   t = Warnings in the listing without file name");
+    err.write("\n   q = Quiet: no banner, no console report after a clean run (also --quiet)");
     err.write("\n   o = [Output file name]");
     err.write("\n   p = [Printer init. file name]");
+    err.write("\n   I = [INCLUDE folder], searched after the including file's folder");
+    err.write("\n   D = [name[=value]], defined as by SET before each pass");
+    err.write("\n   --diagnostics=gnu = FILE:LINE:COLUMN: messages on standard error only");
+    err.write("\n   --diagnostics=classic = messages in the listing or on standard output only");
+    err.write("\n   --depfile = [Make rule file]");
     err.write("\n   --opt = [OPT keywords, as in OPT ltr,label]");
     err.write("\n   -F, --format = [s19, s19+s0, ihex, bin or decb] (--fill byte, --bin-range start-end for bin)");
     err.write("\n   --symbols = [symbol file] (--symbols-format=map: by address)");
+    err.write("\n   h = Help (also --help), V = Version (also --version)");
     err.write("\n\n");
+}
+
+// Whether -q or --quiet is among the options (read ahead of them, since the banner comes
+// first): the letters of each option argument, up to the first file name or "--".
+bool quiet_requested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '-' || arg[1] == '\0' || std::strcmp(arg, "--") == 0) return false;
+        if (arg[1] == '-') {
+            if (std::strcmp(arg, "--quiet") == 0) return true;
+            // A long option's value may be the next argument.
+            if (!std::strchr(arg, '='))
+                for (const char* name : {"--diagnostics", "--depfile", "--opt", "--format", "--fill", "--bin-range",
+                                         "--symbols", "--symbols-format"})
+                    if (std::strcmp(arg, name) == 0) ++i;
+            continue;
+        }
+        for (const char* p = arg + 1; *p; ++p) {
+            if (*p == 'q') return true;
+            const char* letter = std::strchr(OPTION_LETTERS, *p);
+            if (letter && *p != ':' && letter[1] == ':') {
+                if (p[1] == '\0') ++i;
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 // -F/--format, --fill, --bin-range, --symbols and --symbols-format. A value that cannot be used
@@ -204,17 +252,17 @@ void run_pass(Assembler& as) {
     begin_pass_options(as);
     as.input.end_seen = false;
     as.input.line_number = 0;
+    as.run.applying_definitions = true;
     apply_definitions(as);
+    as.run.applying_definitions = false;
     for (const std::string& name : as.run.source_files) {
+        // After END no line is read: a file given later is a mistake the user should hear of.
+        const bool after_end = as.input.end_seen;
         std::unique_ptr<InputFile> file = open_source_file(as, name);
         if (!file) {
             // A missing source is a failed build: it counts as an error, once (in pass 2).
-            if (as.run.pass == 2) {
-                ++as.diag.error_count;
-                if (as.opt.gnu_diagnostics)
-                    as.env.standard_error->print("%s: error: %s [%s]\n", as.run.program_name.c_str(),
-                                                 msg::cant_open_source, name.c_str());
-            }
+            report_unreadable_source(as, name, errno);
+            if (as.opt.diagnostics_form == DiagnosticsForm::gnu) continue;
             // The message belongs on the console even while a listing file is written; the
             // line end goes through the listing only when the listing is the console.
             OutputSink& out = *as.env.standard_output;
@@ -226,6 +274,7 @@ void run_pass(Assembler& as) {
                 out.put('\n');
             continue;
         }
+        if (after_end) report_warning_detail(as, msg::source_after_end, "%s", name.c_str());
         SourceFile& level = as.input.stack.input_levels[0];
         level.name = name;
         level.file = std::move(file);
@@ -238,6 +287,57 @@ void run_pass(Assembler& as) {
         close_include_levels(as);
         level.file.reset();
     }
+}
+
+static_assert(RELAX_ROUND_LIMIT == 32, "the message relax_not_settled names the limit");
+
+// Pass 1; under OPT relax it is repeated until no sized operand needs a longer form than the
+// round before gave it. Each round starts from the state the first one started from, but for
+// the values of the symbols (the estimates of the forward references) and the forms kept.
+void run_first_pass(Assembler& as) {
+    RelaxState& relax = as.relax;
+    relax.first_entry = as.symbols.entries.size();
+    const OptionState options = as.opt;
+    const SectionState sections = as.sections;
+    const DirectiveState directives = as.directives;
+    const int64_t expanded_lines = as.macros.expanded_lines;
+    const int64_t emitted_bytes = as.emit.emitted_bytes;
+    // Whether the round about to run starts from the forms the last round laid the program out
+    // with (the check at the end of a round may have grown some).
+    bool same_forms = false;
+    for (relax.round = 1;; ++relax.round) {
+        relax.next = 0;
+        relax.used = relax.grew = relax.hazard = false;
+        relax.statements.clear();
+        relax.texts.clear();
+        run_pass(as);
+        // A round that grew nothing and started from the forms of the round before met the
+        // values of that round; a round whose forward references were all in sized operands (or
+        // decided no length) is checked against the values it arrived at.
+        if (!relax.used || (same_forms && !relax.grew)) break;
+        same_forms = true;
+        if (!relax.hazard) {
+            if (forms_hold_their_values(as)) break;
+            same_forms = !relax.check_grew;
+        }
+        if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled);
+        select_section(as, 0, nullptr);
+        reset_for_pass(as);
+        as.opt = options;
+        as.sections = sections;
+        as.directives = directives;
+        as.macros.expanded_lines = expanded_lines;
+        as.emit.emitted_bytes = emitted_bytes;
+        forget_round_definitions(as, relax.first_entry, relax.estimate_flags);
+        relax.estimates = true;
+    }
+    relax.round = 0;
+    relax.estimates = false;
+    relax.estimate_flags = {};
+    relax.statements = {};
+    relax.texts = {};
+    relax.next = 0;
+    relax.used = false;
 }
 
 }  // namespace
@@ -333,6 +433,7 @@ constexpr LongOption long_options[] = {
     {"diagnostics", true, LONG_DIAGNOSTICS},
     {"depfile", true, LONG_DEPFILE},
     {"opt", true, LONG_OPT},
+    {"quiet", false, LONG_QUIET},
     {"format", true, LONG_FORMAT},
     {"fill", true, LONG_FILL},
     {"bin-range", true, LONG_BIN_RANGE},
@@ -403,10 +504,11 @@ int run_assembler(Assembler& as, int argc, char** argv) {
     try {
         initialise(as);
         OutputSink& err = *as.env.standard_error;
-        err.print("\nMacro Cross Assembler %.*s Version (%1d.%1d%1d)\n",
+        if (!quiet_requested(argc, argv))
+            err.print("\nMacro Cross Assembler %.*s Version (%1d.%1d%1d)\n",
                   static_cast<int>(as.backend->identity.size()), as.backend->identity.data(),
                   VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
-        err.write("Two-pass relocating macro cross assembler of the vork family\n\n");
+        if (!quiet_requested(argc, argv)) err.write("Two-pass relocating macro cross assembler of the vork family\n\n");
         if (argc < 2) {
             write_usage(as);
             return 1;
@@ -423,6 +525,7 @@ int run_assembler(Assembler& as, int argc, char** argv) {
             case 's': as.opt.opt_symbol_table = true; break;
             case 'x': as.opt.opt_cross_reference = true; break;
             case 't': as.opt.opt_bare_warnings = true; break;
+            case 'q': as.opt.quiet = true; break;
             case 'o':
                 as.opt.output_given = true;
                 as.opt.output_base = reader.argument;
@@ -436,11 +539,16 @@ int run_assembler(Assembler& as, int argc, char** argv) {
                 }
                 as.opt.definitions.emplace_back(reader.argument);
                 break;
+            case 'h':
             case LONG_HELP: write_help(as); return 0;
+            case 'V':
             case LONG_VERSION: write_version(as); return 0;
+            case LONG_QUIET: as.opt.quiet = true; break;
             case LONG_DIAGNOSTICS:
                 if (std::strcmp(reader.argument, "gnu") == 0) {
-                    as.opt.gnu_diagnostics = true;
+                    as.opt.diagnostics_form = DiagnosticsForm::gnu;
+                } else if (std::strcmp(reader.argument, "classic") == 0) {
+                    as.opt.diagnostics_form = DiagnosticsForm::classic;
                 } else {
                     err.print("%s: %s -- %s\n", as.run.program_name.c_str(), msg::unknown_diagnostics_format,
                               reader.argument);
@@ -479,7 +587,7 @@ int run_assembler(Assembler& as, int argc, char** argv) {
         if (!as.opt.output_given) as.opt.output_base = as.run.source_files.front();
         as.opt.output_base = cut_output_base(as.opt.output_base);
 
-        run_pass(as);
+        run_first_pass(as);
         select_section(as, 0, nullptr);
         // Pass 1 has shown whether the module is relocatable; its object is then a .ro file.
         if (as.sections.relocatable_output && as.opt.image_format != image::Format::s19) {
@@ -492,6 +600,7 @@ int run_assembler(Assembler& as, int argc, char** argv) {
         open_output_files(as);
         run_pass(as);
         report_open_blocks(as);
+        flush_diagnostics(as);
         select_section(as, 0, nullptr);
         print_end_report(as);
         finish_object_file(as);

@@ -1,6 +1,7 @@
 // Source input: lines from macro expansion queues and (included) files, and the statement
 // loop of one pass over one command-line file.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "asmcore/driver/assembler.h"
@@ -32,7 +33,7 @@ int read_file_line(Assembler& as, SourceFile& f) {
             f.len = f.file->read(f.buffer.get(), SOURCE_BLOCK_SIZE);
             f.pos = 0;
             if (f.len == 0) {
-                if (f.file->failed()) fatal_error(as, msg::source_read_error);
+                if (f.file->failed()) fatal_error(as, msg::source_read_error, file_reason(f.name, errno));
                 f.at_end = true;
                 break;
             }
@@ -124,6 +125,8 @@ int read_source_line(Assembler& as) {
     while (st.expanding_macro) {
         ExpansionLevel& level = st.macro_levels[st.macro_depth];
         if (level.has_line()) {
+            in.macro_line_place = level.places[level.next_line];
+            in.line_level = st.macro_depth;
             std::string_view line = level.take_line();
             std::size_t n = std::min(line.size(), MACRO_LINE_CUT);
             std::memcpy(in.source_line, line.data(), n);

@@ -15,3 +15,9 @@ struct SourcePosition {
     int column = 0;
     const SymbolEntry* macro = nullptr;
 };
+
+// A line of a file: the file (as in SourcePosition) and the line within it.
+struct BodyPlace {
+    int file_id = -1;
+    int32_t file_line = 0;
+};

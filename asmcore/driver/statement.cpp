@@ -249,6 +249,41 @@ const OpcodeEntry* find_statement_operation(Assembler& as) {
     return find_operation(as, as.stmt.opcode_field, as.stmt.opcode_key);
 }
 
+namespace {
+
+// Whether the table holds the (lower-case) word.
+bool table_holds(std::span<const OpcodeEntry> table, std::string_view word) {
+    auto row = std::lower_bound(table.begin(), table.end(), word,
+                                [](const OpcodeEntry& e, std::string_view k) { return e.mnemonic < k; });
+    return row != table.end() && row->mnemonic == word;
+}
+
+// "Unrecognized Mnemonic", naming the word; a word of a table that a CPU option turns on, met
+// while that table is off, names the option's keyword and processor. Kept out of line: the
+// statement path stays lean.
+[[gnu::cold, gnu::noinline]] void report_unrecognized_mnemonic(Assembler& as) {
+    const Backend& b = *as.backend;
+    const char* word = as.stmt.opcode_field;
+    const int n = static_cast<int>(std::strlen(word));
+    char lower[STATEMENT_BUFFER_SIZE + 1];
+    for (int i = 0; i <= n; ++i) lower[i] = to_lower(word[i]);
+    const std::string_view key(lower, static_cast<std::size_t>(n));
+    uint8_t wanted = 0;
+    if (!as.opt.secondary_table_enabled && table_holds(b.secondary_table, key))
+        wanted = CPU_MODE_SECONDARY;
+    else if (!(as.opt.cpu_modes & CPU_MODE_TERTIARY) && table_holds(b.tertiary_table, key))
+        wanted = CPU_MODE_TERTIARY;
+    for (const CpuOption& option : b.cpu_options) {
+        if (!wanted || !(option.modes & wanted) || !option.processor) continue;
+        report_error_detail(as, msg::unrecognized_mnemonic, msg::detail_cpu_option, n, word, option.processor,
+                            option.keyword);
+        return;
+    }
+    report_error(as, msg::unrecognized_mnemonic, std::string_view(word, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
 void dispatch_statement(Assembler& as) {
     StatementState& st = as.stmt;
     st.line_address = as.emit.location_counter;
@@ -263,15 +298,19 @@ void dispatch_statement(Assembler& as) {
         st.fault_column = st.opcode_column;
         const OpcodeEntry* row = find_statement_operation(as);
         if (row && st.operand_column) st.fault_column = st.operand_column;
-        if (!row)
-            report_error(as, msg::unrecognized_mnemonic);
-        else if (row->class_code == CLASS_DIRECTIVE)
+        if (!row) {
+            report_unrecognized_mnemonic(as);
+        } else if (row->class_code == CLASS_DIRECTIVE) {
+            const uint32_t forward_terms = as.relax.forward_terms;
             dispatch_directive(as, row->value);
+            if (as.relax.forward_terms != forward_terms) note_forward_directive(as, row->value);
+        }
         return;
     }
 
-    if (st.label_field[0]) {
-        open_label_span(as);
+    if (st.label_field[0]) open_label_span(as);
+    if (st.label_field[0] && !(!as.run.command_line_symbols.empty() &&
+                               refuse_command_line_name(as, find_symbol(as, st.label_field)))) {
         SectionState& sec = as.sections;
         uint32_t flags = (sec.current_section & SECTION_MASK) | SYM_DEFINED;
         if (sec.in_block) flags |= sec.block_is_uncomm ? SYM_IN_UNCOMM : SYM_IN_COMM;
@@ -285,9 +324,11 @@ void dispatch_statement(Assembler& as) {
     const OpcodeEntry* row = find_statement_operation(as);
     if (row && st.operand_column) st.fault_column = st.operand_column;
     if (!row) {
-        report_error(as, msg::unrecognized_mnemonic);
+        report_unrecognized_mnemonic(as);
     } else if (row->class_code == CLASS_DIRECTIVE) {
+        const uint32_t forward_terms = as.relax.forward_terms;
         dispatch_directive(as, row->value);
+        if (as.relax.forward_terms != forward_terms) note_forward_directive(as, row->value);
     } else if (row->class_code == CLASS_MACRO) {
         expand_macro(as);
     } else {

@@ -44,10 +44,14 @@ bool listing_active(const Assembler& as) { return as.opt.opt_listing && as.listi
 
 void print_end_report(Assembler& as) {
     const DiagnosticState& diag = as.diag;
-    if (as.listing.listing_stream != as.env.standard_output) {
+    // -q: a clean run says nothing on the console; a listing file keeps its report.
+    const bool console_quiet = as.opt.quiet && diag.error_count == 0 && diag.warning_count == 0;
+    if (console_quiet && as.listing.listing_stream == as.env.standard_output) return;
+    if (as.listing.listing_stream != as.env.standard_output && !console_quiet) {
         OutputSink& err = *as.env.standard_error;
         write_total(err, "\n  Total Errors --- ", diag.error_count, diag.last_error_line);
         write_total(err, "\n  Total Warnings - ", diag.warning_count, diag.last_warning_line);
+        if (as.relax.used) write_total(err, "\n  Sizes Changed -- ", as.relax.changed_count, as.relax.changed_line);
         err.put('\n');
     }
 
@@ -56,6 +60,11 @@ void print_end_report(Assembler& as) {
     listing_newline(as);
     write_total(*as.listing.listing_stream, "  Total Warnings - ", diag.warning_count, diag.last_warning_line);
     listing_newline(as);
+    // Under OPT relax: the operands whose form differs from the one of the two passes alone.
+    if (as.relax.used) {
+        write_total(*as.listing.listing_stream, "  Sizes Changed -- ", as.relax.changed_count, as.relax.changed_line);
+        listing_newline(as);
+    }
     listing_newline(as);
     as.listing.listing_stream->write("Unresolved References:");
     listing_newline(as);

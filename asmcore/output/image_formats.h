@@ -18,10 +18,14 @@ struct MemoryImage {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(MEMORY_SIZE, 0);
     std::vector<bool> written = std::vector<bool>(MEMORY_SIZE, false);
     uint32_t low = MEMORY_SIZE, high = 0;  // lowest and highest written address (none when low > high)
+    uint32_t rewritten = 0;                // bytes put where put had written before
+    uint32_t first_rewritten = 0;          // the first such address
     bool empty() const { return low > high; }
-    // Writes one byte; the address is taken modulo the memory size.
+    // Writes one byte; the address is taken modulo the memory size. A second byte at an
+    // address replaces the first and is counted.
     void put(uint32_t address, uint8_t value) {
         address &= MEMORY_SIZE - 1;
+        if (written[address] && rewritten++ == 0) first_rewritten = address;
         bytes[address] = value;
         written[address] = true;
         if (address < low) low = address;

@@ -148,7 +148,12 @@ void list_statement(Assembler& as) {
 
         const int listed_bytes = std::min(code_count, LISTED_CODE_BYTES);
         for (int i = 0; i < listed_bytes; ++i, p += 3) put_hex_byte(p + 1, emit.line_code[i]);
-        p += 3 * (LISTED_CODE_BYTES - listed_bytes) + 2;
+        p += 3 * (LISTED_CODE_BYTES - listed_bytes);
+        // OPT relax: '<' after the code of an operand shorter than the two passes alone make it,
+        // '>' after one longer.
+        if (as.relax.changed_line == as.input.line_number && as.relax.changed_by != 0)
+            *p = as.relax.changed_by < 0 ? '<' : '>';
+        p += 2;
 
         if (as.opt.opt_cycles) {
             if (st.line_cycles != 0 && as.opt.cycle_totals) {

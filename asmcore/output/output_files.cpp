@@ -1,6 +1,8 @@
 // Opening the object and listing files before pass 2 and finishing the object file after it:
 // S-records written as the code comes, or a memory image written whole at the end (Intel HEX,
 // binary, DECB), and the symbol file of a run without errors.
+#include <cerrno>
+
 #include "asmcore/driver/assembler.h"
 
 namespace {
@@ -10,15 +12,15 @@ constexpr std::size_t PRINTER_INIT_LIMIT = 64 * 1024;  // bytes of the printer-i
 // Copies the printer-initialisation file, byte for byte, to the head of the listing.
 void copy_printer_init_file(Assembler& as) {
     std::unique_ptr<InputFile> in = as.env.files->open_read(as.opt.printer_init_file);
-    if (!in) fatal_error(as, msg::cant_open_print_init);
+    if (!in) fatal_file_error(as, msg::cant_open_print_init, as.opt.printer_init_file, errno);
     char block[4096];
     std::size_t total = 0;
     for (std::size_t n; (n = in->read(block, sizeof block)) > 0;) {
         total += n;
-        if (total > PRINTER_INIT_LIMIT) fatal_error(as, msg::print_init_too_large);
+        if (total > PRINTER_INIT_LIMIT) fatal_file_error(as, msg::print_init_too_large, as.opt.printer_init_file, 0);
         as.listing.listing_stream->write(block, n);
     }
-    if (in->failed()) fatal_error(as, msg::print_init_read_error);
+    if (in->failed()) fatal_file_error(as, msg::print_init_read_error, as.opt.printer_init_file, 0);
 }
 
 // True when the output would replace a file this run reads: a source or included file of
@@ -82,8 +84,6 @@ void check_run_outputs(Assembler& as) {
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (same_output_file(*as.env.files, outputs[i].path, outputs[j].path)) {
-                if (const char* own = outputs[j].is_output ? outputs[j].is_output : outputs[i].is_output)
-                    fatal_error(as, own);
                 as.run.fatal_text = std::string(msg::outputs_same_file) + ": " + outputs[i].kind + " and " +
                                     outputs[j].kind + " [" + outputs[j].path + "]";
                 fatal_error(as, as.run.fatal_text.c_str());
@@ -109,6 +109,11 @@ void write_image(Assembler& as) {
     options.start = static_cast<uint32_t>(as.directives.start_address) & (image::MEMORY_SIZE - 1);
     options.fill = as.opt.image_fill.value_or(0xFF);
     options.range = as.opt.image_range;
+    const image::MemoryImage& memory = *as.emit.memory;
+    // The image holds one byte an address: code assembled over earlier code replaces it.
+    if (memory.rewritten)
+        as.env.standard_error->print(msg::bytes_rewritten, as.run.program_name.c_str(),
+                                     static_cast<unsigned>(memory.rewritten), memory.first_rewritten);
     if (options.range)
         if (uint32_t outside = image::bytes_outside(*as.emit.memory, *options.range))
             as.env.standard_error->print(msg::bytes_outside_range, as.run.program_name.c_str(), static_cast<unsigned>(outside),
@@ -118,9 +123,8 @@ void write_image(Assembler& as) {
 
 }  // namespace
 
-void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message,
-                    const char* is_output_message) {
-    as.run.outputs.push_back(RunOutput{std::move(path), kind, is_input_message, is_output_message});
+void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message) {
+    as.run.outputs.push_back(RunOutput{std::move(path), kind, is_input_message});
 }
 
 std::string object_path(const Assembler& as) {
@@ -137,16 +141,15 @@ void open_output_files(Assembler& as) {
     if (as.opt.opt_listing)
         outputs.insert(outputs.begin() + 1, RunOutput{listing_path(as), "listing file", msg::listing_is_input});
     if (!as.opt.depfile.empty()) add_run_output(as, as.opt.depfile, "dependency file", msg::depfile_is_input);
-    if (!as.opt.symbols_file.empty())
-        add_run_output(as, as.opt.symbols_file, "symbol file", msg::symbols_is_input, msg::symbols_is_output);
+    if (!as.opt.symbols_file.empty()) add_run_output(as, as.opt.symbols_file, "symbol file", msg::symbols_is_input);
     check_run_outputs(as);
 
     as.emit.object_file = as.env.files->create_write(object_path(as));
-    if (!as.emit.object_file) fatal_error(as, msg::cant_create_object);
+    if (!as.emit.object_file) fatal_file_error(as, msg::cant_create_object, object_path(as), errno);
 
     if (as.opt.opt_listing) {
         as.listing.listing_file = as.env.files->create_write(listing_path(as));
-        if (!as.listing.listing_file) fatal_error(as, msg::cant_create_listing);
+        if (!as.listing.listing_file) fatal_file_error(as, msg::cant_create_listing, listing_path(as), errno);
         as.listing.listing_stream = as.listing.listing_file.get();
         if (!as.opt.printer_init_file.empty()) copy_printer_init_file(as);
     }
@@ -165,7 +168,8 @@ void open_output_files(Assembler& as) {
 
 void close_listing_file(Assembler& as) {
     as.listing.listing_stream = as.env.standard_output;
-    if (as.listing.listing_file && !as.listing.listing_file->finish()) fatal_error(as, msg::listing_write_error);
+    if (as.listing.listing_file && !as.listing.listing_file->finish())
+        fatal_file_error(as, msg::listing_write_error, listing_path(as), 0);
 }
 
 // Both files are complete before either takes its name, so a failure keeps both earlier files.
@@ -184,15 +188,15 @@ void finish_object_file(Assembler& as) {
     std::unique_ptr<OutputSink> symbols;
     if (!as.opt.symbols_file.empty() && as.diag.error_count == 0) {
         symbols = as.env.files->create_write(as.opt.symbols_file);
-        if (!symbols) fatal_error(as, msg::cant_create_symbols);
+        if (!symbols) fatal_file_error(as, msg::cant_create_symbols, as.opt.symbols_file, errno);
         write_symbol_file(as, *symbols);
     }
-    if (object && !object->finish()) fatal_error(as, msg::object_write_error);
-    if (symbols && !symbols->finish()) fatal_error(as, msg::symbols_write_error);
+    if (object && !object->finish()) fatal_file_error(as, msg::object_write_error, object_path(as), 0);
+    if (symbols && !symbols->finish()) fatal_file_error(as, msg::symbols_write_error, as.opt.symbols_file, 0);
     close_listing_file(as);
-    if (listing && !listing->commit()) fatal_error(as, msg::listing_write_error);
-    if (object && !object->commit()) fatal_error(as, msg::object_write_error);
-    if (symbols && !symbols->commit()) fatal_error(as, msg::symbols_write_error);
+    if (listing && !listing->commit()) fatal_file_error(as, msg::listing_write_error, listing_path(as), 0);
+    if (object && !object->commit()) fatal_file_error(as, msg::object_write_error, object_path(as), 0);
+    if (symbols && !symbols->commit()) fatal_file_error(as, msg::symbols_write_error, as.opt.symbols_file, 0);
     object.reset();
     listing.reset();
     as.emit.memory.reset();

@@ -52,6 +52,16 @@ private:
 
 // The observer of the run: places are kept as the core gives them (run line, file index of the
 // run's list, line within the file) and turned into sites when the run has ended.
+// Where the service places the statement being processed: a line of a macro expansion at the
+// outermost call (its bytes and references belong to the call line in the editor), any other
+// line where it stands.
+SourcePosition call_site_position(const Assembler& as) {
+    if (!as.input.line_from_macro) return statement_position(as);
+    SourcePosition pos = as.input.stack.macro_levels[1].call;
+    pos.line_number = as.input.line_number;
+    return pos;
+}
+
 class Collector final : public AssemblyObserver {
 public:
     explicit Collector(AssemblyResult& result) : result_(result) {}
@@ -61,22 +71,29 @@ public:
         ServiceSite site;
     };
     std::vector<Term> terms;
-    std::vector<std::pair<ServiceSite, std::string>> includes;
+    struct Include {
+        ServiceSite site;
+        std::string name;  // as opened
+        int written;       // characters of the name as the INCLUDE writes it
+    };
+    std::vector<Include> includes;
 
     static ServiceSite site_of(const SourcePosition& pos) { return {pos.file_id, pos.file_line, pos.column}; }
 
-    void message(Assembler& as, const SourcePosition& at, bool error, const char* text,
-                 std::string_view symbol) override {
+    bool fatal_seen = false;  // a fatal error came as a message
+
+    void message(Assembler&, const Diagnostic& d) override {
+        if (d.severity == Severity::fatal) fatal_seen = true;
         ServiceMessage m;
-        m.error = error;
-        m.site = site_of(at);
+        m.error = d.severity != Severity::warning;
+        m.site = site_of(d.place);
         if (m.site.column <= 0) m.site.column = 1;
-        m.text = text;
-        m.symbol = std::string(symbol);
-        if (at.macro) {
-            auto it = as.run.macro_definitions.find(at.macro);
-            ServiceSite def = it != as.run.macro_definitions.end() ? site_of(it->second) : m.site;
-            m.notes.push_back({def, std::string("in expansion of macro '") + at.macro->name + "' defined here"});
+        m.text = d.text;
+        m.symbol = d.detail;
+        for (const DiagnosticNote& note : d.notes) {
+            ServiceSite site = site_of(note.place);
+            if (site.column <= 0) site.column = 1;
+            m.notes.push_back({site, note.text});
         }
         result_.messages.push_back(std::move(m));
     }
@@ -85,7 +102,7 @@ public:
         const StatementState& st = as.stmt;
         const InputState& in = as.input;
         ServiceLine line;
-        SourcePosition pos = statement_position(as);
+        SourcePosition pos = call_site_position(as);
         line.site = {pos.file_id, pos.file_line, 1};
         line.from_macro = in.line_from_macro;
         if (line.from_macro) line.expanded_text.assign(in.source_line, in.source_length);
@@ -136,7 +153,7 @@ public:
 
     void symbol_term(Assembler& as, const SymbolEntry& symbol, const char* name_start) override {
         const StatementState& st = as.stmt;
-        SourcePosition pos = statement_position(as);
+        SourcePosition pos = call_site_position(as);
         int column = 0;
         const auto at = reinterpret_cast<std::uintptr_t>(name_start);
         const auto field = reinterpret_cast<std::uintptr_t>(st.operand_text);
@@ -146,8 +163,10 @@ public:
     }
 
     void include_entered(Assembler& as, std::string_view name) override {
-        SourcePosition pos = statement_position(as);
-        includes.push_back({{pos.file_id, pos.file_line, as.stmt.operand_column}, std::string(name)});
+        SourcePosition pos = call_site_position(as);
+        int written = 0;
+        while (!is_field_end(as.stmt.operand_text[written])) ++written;
+        includes.push_back({{pos.file_id, pos.file_line, as.stmt.operand_column}, std::string(name), written});
     }
 
 private:
@@ -269,19 +288,15 @@ AssemblyResult assemble_program(const AssemblyRequest& request, OverlayFileSyste
 
     RunState& run = as->run;
     for (const std::string& name : run.files_read) result.files.push_back(files.resolve(name));
-    for (const std::string& source : request.sources)
-        if (std::find(run.files_read.begin(), run.files_read.end(), source) == run.files_read.end()) {
-            ServiceMessage m;
-            m.text = std::string(msg::cant_open_source) + " [" + source + "]";
-            result.messages.push_back(std::move(m));
-        }
-    if (result.status < 0) {
-        // A fatal error: its text is the last the run wrote to the console.
+    // A source that cannot be opened and a fatal error come as messages; memory running out
+    // while the run held no message is told here.
+    if (result.status < 0 && !collector.fatal_seen) {
+        // Its text is the last the run wrote to the console.
         ServiceMessage m;
         const std::size_t nl = console.find_last_of('\n');
         m.text = nl == std::string::npos ? console : console.substr(nl + 1);
         if (m.text.empty()) m.text = msg::heap_full;
-        SourcePosition pos = statement_position(*as);
+        SourcePosition pos = call_site_position(*as);
         m.site = {pos.file_id, pos.file_line, 1};
         result.messages.push_back(std::move(m));
     }
@@ -302,12 +317,15 @@ AssemblyResult assemble_program(const AssemblyRequest& request, OverlayFileSyste
         if (e->flags & SYM_RESERVED) continue;
         ServiceSymbol s;
         s.name.assign(e->name, e->name_length);
+        // A local label is keyed with the number of its span after its '@'.
+        const std::size_t at = s.name.find('@');
+        s.source_name = at == std::string::npos ? s.name : s.name.substr(0, at + 1);
         s.value = e->value;
         s.flags = e->flags;
         s.defined = (e->flags & (SYM_DEFINED | SYM_MACRO)) != 0;
         if (e->flags & SYM_MACRO) {
             auto it = run.macro_definitions.find(e);
-            if (it != run.macro_definitions.end()) s.definition = Collector::site_of(it->second);
+            if (it != run.macro_definitions.end()) s.definition = Collector::site_of(it->second.opened);
             if (s.definition.column <= 0) s.definition.column = 1;
         } else if (s.defined) {
             s.definition = site_of_line(e->def_line);
@@ -334,10 +352,28 @@ AssemblyResult assemble_program(const AssemblyRequest& request, OverlayFileSyste
         std::vector<ServiceSite>& refs = result.symbols[static_cast<std::size_t>(symbol_slot[t.symbol])].references;
         if (std::find(refs.begin(), refs.end(), t.site) == refs.end()) refs.push_back(t.site);
     }
-    for (auto& [from, name] : collector.includes) {
+    result.cpu_modes = as->opt.cpu_modes;
+    // A CPU option of the back-end's own modes (beyond the tables) changes only the cycle
+    // figures: assembled with it once more, each line gets its second figure.
+    if (request.alternate_cycles && result.status >= 0)
+        for (const CpuOption& option : request.backend->cpu_options) {
+            const uint8_t tables = option.modes & (CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+            const uint8_t own = option.modes & ~(CPU_MODE_SECONDARY | CPU_MODE_TERTIARY);
+            if (!own || (result.cpu_modes & own) || (result.cpu_modes & tables) != tables || !tables) continue;
+            AssemblyRequest again = request;
+            again.alternate_cycles = false;
+            again.opt_keywords.push_back(option.keyword);
+            AssemblyResult other = assemble_program(again, files);
+            if (other.lines.size() != result.lines.size()) break;
+            for (std::size_t i = 0; i < other.lines.size(); ++i) result.lines[i].alternate_cycles = other.lines[i].cycles;
+            result.alternate_option = option.keyword;
+            break;
+        }
+    for (auto& [from, name, written] : collector.includes) {
         ServiceInclude inc;
         inc.from = from;
         inc.name = name;
+        inc.written_length = written;
         inc.file = result.file_index(files.resolve(name));
         result.includes.push_back(std::move(inc));
     }
@@ -366,6 +402,7 @@ LineFields FieldCutter::cut(std::string_view text) {
     const char* p = in.source_line;
     while (!is_field_end(*p)) ++p;
     f.label_length = static_cast<int>(p - in.source_line);
+    if (f.label_length > 1 && in.source_line[f.label_length - 1] == ':') --f.label_length;  // "name:"
     f.opcode_column = st.opcode_column;
     f.opcode_length = static_cast<int>(std::strlen(st.opcode_field));
     f.operand_column = st.operand_column;

@@ -32,7 +32,7 @@ struct ServiceMessage {
     bool error = true;
     ServiceSite site;
     std::string text;    // the message as the assembler prints it
-    std::string symbol;  // the name the message concerns, if any
+    std::string symbol;  // what the message names in particular (the symbol, the word, the value), if any
     std::vector<ServiceNote> notes;
 };
 
@@ -59,6 +59,7 @@ struct ServiceLine {
     uint32_t code_offset = 0;  // its first kept bytes (up to 64) in AssemblyResult::code
     int kept_bytes = 0;
     int cycles = 0;          // machine cycles of an instruction (0 when not known)
+    int alternate_cycles = 0;  // the same with AssemblyResult::alternate_option (0: none)
     int label_length = 0;    // the label field as written (column 1)
     int opcode_column = 0, opcode_length = 0;  // 0: no operation field
     int operand_column = 0, operand_end = 0;   // the operand as far as the statement read it
@@ -67,7 +68,8 @@ struct ServiceLine {
 };
 
 struct ServiceSymbol {
-    std::string name;
+    std::string name;         // as the table keys it (a local label with its span: "loop@12")
+    std::string source_name;  // as the source writes it ("loop@")
     int32_t value = 0;
     uint32_t flags = 0;          // the symbol table's flag word (SYM_...)
     bool defined = false;        // has a definition in the program or on the command line
@@ -86,6 +88,7 @@ struct ServiceInclude {
     ServiceSite from;  // the INCLUDE statement (column of its operand)
     int file = -1;     // the file it opened
     std::string name;  // the name the file was opened under
+    int written_length = 0;  // characters of the name as the statement writes it
 };
 
 struct AssemblyResult {
@@ -97,6 +100,10 @@ struct AssemblyResult {
     std::vector<ServiceMacro> macros;
     std::vector<ServiceInclude> includes;
     std::vector<std::string> registers;  // the register names of the CPU, as the back-end enters them
+    uint8_t cpu_modes = 0;       // the CPU options the program turned on (CPU_MODE_... bits)
+    // A CPU option that gives other cycle figures (the 6309's native mode), when the program can
+    // take it and has not; the lines then hold both figures.
+    std::string alternate_option;
     int status = 0;              // the exit status the program would give
     std::string console;         // what the run wrote to its standard streams
     // Looks a name up in symbols; null when absent.
@@ -160,6 +167,7 @@ struct AssemblyRequest {
     std::vector<std::string> definitions;   // -D NAME[=VALUE]
     std::vector<std::string> opt_keywords;  // --opt lists
     bool macro_first = false;               // -f
+    bool alternate_cycles = true;           // also the figures of a CPU option that changes them
 };
 
 // Assembles the program once, both passes, as the command-line program would with -c.

@@ -281,10 +281,21 @@ void Evaluator::read_term(ExprValue& term) {
         term.block = sym->block;
         term.symbol = sym;
         if (!(sym->flags & SYM_DEFINED)) {
-            // Not defined anywhere in pass 1. In pass 1 this is only a forward reference.
+            // Not defined anywhere in pass 1. In pass 1 this is only a forward reference; from
+            // the second round of OPT relax on it carries the value and attributes of the last
+            // round, which the back-ends take as the estimate of its final value.
+            if (as_.eval.forward_terms < 2) ++as_.eval.forward_terms;
+            as_.eval.forward_symbol = sym;
+            RelaxState& relax = as_.relax;
+            ++relax.forward_terms;
+            if (relax.estimates && as_.run.pass == 1 && sym->number < relax.estimate_flags.size())
+                term.flags = relax.estimate_flags[sym->number];
             note_fault_at(as_, start);
             report_error(as_, msg::symbol_undefined_pass2, std::string_view(name.text, name.length));
             if (as_.run.pass == 2) as_.eval.expr_unfixed = true;
+        } else if ((sym->flags & SYM_REDEFINABLE) && as_.relax.checking) {
+            // The value at the end of the round need not be the one the statement met.
+            as_.relax.check_failed = true;
         }
     } else {
         read_number_or_constant(term);
@@ -512,6 +523,17 @@ bool Evaluator::unfixed(const ExprValue& r) const {
 
 }  // namespace
 
+namespace {
+
+// "Value Trucated" with the value and the range of the address space; out of line.
+[[gnu::cold, gnu::noinline]] void report_value_outside_addresses(Assembler& as, int64_t v) {
+    const long long limit = as.eval.address_limit;
+    report_warning_detail(as, msg::value_trucated, msg::detail_value_range, static_cast<long long>(v), -limit,
+                          limit - 1);
+}
+
+}  // namespace
+
 bool evaluate_expression(Assembler& as) {
     EvaluatorState& ev = as.eval;
     if (is_line_end(*as.stmt.operand_cursor)) {
@@ -519,15 +541,17 @@ bool evaluate_expression(Assembler& as) {
         // make it external, relocatable, a register or unfixed (its emitters read them).
         ev.last_expr = ExprValue{};
         ev.expr_unfixed = false;
+        ev.forward_terms = 0;
         return false;
     }
     note_fault_at(as, as.stmt.operand_cursor);
     ev.term_present = false;
+    ev.forward_terms = 0;
     ev.last_expr.flags = 0;
     ev.paren_depth = 0;
     ev.last_expr = Evaluator(as).expression();
     if (ev.paren_depth != 0) report_error(as, msg::unbalanced_parens);
     int64_t v = ev.last_expr.value;
-    if (v >= ev.address_limit || v < -static_cast<int64_t>(ev.address_limit)) report_warning(as, msg::value_trucated);
+    if (v >= ev.address_limit || v < -static_cast<int64_t>(ev.address_limit)) report_value_outside_addresses(as, v);
     return ev.term_present;
 }

@@ -21,6 +21,10 @@ struct ExprValue {
 struct EvaluatorState {
     ExprValue last_expr;
     bool expr_unfixed = false;
+    // Symbol terms of the expression not defined yet in this pass (0, 1, or 2 for more), and the
+    // last of them.
+    uint8_t forward_terms = 0;
+    SymbolEntry* forward_symbol = nullptr;
     bool term_present = false;
     int paren_depth = 0;
     int32_t address_limit = 0x10000;  // set by the back-end

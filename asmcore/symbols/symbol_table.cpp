@@ -196,7 +196,7 @@ bool define_symbol(Assembler& as, std::string_view name, int32_t value, uint32_t
                        ((e->flags & SYM_DEFINED_PASS2) && !(e->flags & SYM_REDEFINABLE));
         e->flags |= SYM_DEFINED_PASS2;
         if (refused) {
-            report_error(as, msg::symbol_redefined, name);
+            report_redefinition(as, *e, name);
             return false;
         }
         e->def_line = line;
@@ -317,6 +317,16 @@ std::size_t local_label_key(const Assembler& as, std::string_view name, char (&k
     std::memcpy(key, name.data(), kept);
     std::memcpy(key + kept, scope, suffix);
     return kept + suffix;
+}
+
+void forget_round_definitions(Assembler& as, std::size_t first_entry, std::vector<uint32_t>& flags_of_round) {
+    BlockStore<SymbolEntry, 10>& entries = as.symbols.entries;
+    flags_of_round.assign(entries.size(), 0);
+    for (std::size_t i = first_entry; i < entries.size(); ++i) {
+        SymbolEntry& e = entries[i];
+        flags_of_round[i] = e.flags;
+        e.flags = 0;
+    }
 }
 
 void define_predefined_symbols(Assembler& as) {

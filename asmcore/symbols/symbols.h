@@ -194,6 +194,10 @@ void restart_lookup_trails(Assembler& as);
 // the significant characters. key is zeroed beyond the name, as ScannedName is; returns its
 // length.
 std::size_t local_label_key(const Assembler& as, std::string_view name, char (&key)[SYMBOL_LENGTH + 1]);
+// Before another round of pass 1 (OPT relax): every entry from first_entry on goes back to the
+// state of a name only referenced, keeping its value; its flags are saved in flags_of_round, by
+// entry number. The round then defines the names again as the first one did.
+void forget_round_definitions(Assembler& as, std::size_t first_entry, std::vector<uint32_t>& flags_of_round);
 // ASCT..PSCT and NARG.
 void define_predefined_symbols(Assembler& as);
 // All entries in ascending byte order of their names (upper case, then "_", then lower case).

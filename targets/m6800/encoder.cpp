@@ -44,7 +44,8 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
         emit_reloc_word(as, static_cast<uint16_t>(value));
         return;
     }
-    if (!byte_value_fits(as, value, -127)) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -127))
+        report_byte_value(as, false, msg::value_truncated, value, -127);
     emit_reloc_byte(as, low_byte(value));
 }
 
@@ -60,7 +61,7 @@ void encode_direct_or_extended(Assembler& as, uint8_t opcode, bool has_direct = 
     }
     const ExprValue& e = as.eval.last_expr;
     const uint32_t section = e.flags & SECTION_MASK;
-    const bool fits = !as.eval.expr_unfixed && e.value >= 0 && e.value <= 0xFF &&
+    const bool fits = e.value >= 0 && e.value <= 0xFF &&
                       (!as.sections.relocatable_output || section <= 1);
     if (choose_direct_form(as, forced, has_direct, fits, 0)) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x10));
@@ -160,7 +161,7 @@ void encode_immediate_memory(Assembler& as, uint8_t indexed_opcode) {
     require_term(as, evaluate_expression(as));
     const ExprValue mask = as.eval.last_expr;
     const bool mask_unfixed = as.eval.expr_unfixed;
-    if (mask.value < -128 || mask.value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, mask.value, -128)) report_warning(as, msg::value_truncated);
     if (*p == ',')
         ++p;
     else
@@ -210,7 +211,11 @@ void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
         emit_byte(as, opcode);
         return;
     case CL_BRANCH:
-        encode_short_branch(as, opcode);
+        // Extended JMP and JSR take 3 and 9 cycles.
+        if (as.opt.auto_branch)
+            encode_branch_or_jump(as, opcode, 3, 9);
+        else
+            encode_short_branch(as, opcode);
         return;
     case CL_ACC_INHERENT:
         encode_accumulator_inherent(as, opcode);

@@ -23,7 +23,8 @@ void encode_index_offset(Assembler& as) {
     // ,X is offset 0 without a message.
     if (!evaluate_expression(as) && !at_comma_x(p)) report_error(as, msg::instruction_requires_operand_lc);
     const int32_t offset = as.eval.last_expr.value;
-    if (offset < -128 || offset > 255) report_warning(as, msg::value_truncated);
+    if (offset < -128 || offset > 255)
+        report_warning_detail(as, msg::value_truncated, msg::detail_value_range, static_cast<long long>(offset), -128LL, 255LL);
     emit_reloc_byte(as, low_byte(offset));
     // The register name alone (LDAA X) is offset 0.
     if (as.eval.last_expr.flags & SYM_REG_X) return;

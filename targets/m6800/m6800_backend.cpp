@@ -9,8 +9,8 @@ namespace {
 
 // OPT z01 turns the 6801's additions on; OPT h6301 those and the 6301's own, with its cycles.
 constexpr CpuOption m6800_options[] = {
-    {"z01", CPU_MODE_SECONDARY},
-    {"h6301", CPU_MODE_SECONDARY | CPU_MODE_TERTIARY},
+    {"z01", CPU_MODE_SECONDARY, "6801"},
+    {"h6301", CPU_MODE_SECONDARY | CPU_MODE_TERTIARY, "6301"},
 };
 
 }  // namespace

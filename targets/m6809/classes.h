@@ -62,6 +62,8 @@ constexpr int REG_W = 6, REG_V = 7, REG_ZERO = 12, REG_E = 14, REG_F = 15;
 int recognise_register(const char* p);
 // The same over the registers of the program's CPU: after OPT h6309 also W, V, E, F and 0.
 int recognise_register(const Assembler& as, const char* p);
+// p names one of the 6309's own registers (W, V, E, F, 0), whether they are on or not.
+bool names_6309_register(const char* p);
 // Steps over the letters, '_' and '.' at p: the name of a register, recognised or not.
 const char* skip_register_name(const char* p);
 void register_6809_reserved_words(Assembler& as);

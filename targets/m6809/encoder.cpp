@@ -76,7 +76,8 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (!byte_value_fits(as, value, -128)) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, value, -128))
+        report_byte_value(as, false, msg::value_truncated, value, -128);
     emit_reloc_byte(as, low_byte(value));
 }
 
@@ -89,11 +90,11 @@ void encode_immediate_word(Assembler& as, uint8_t opcode) {
 
 // Whether an address just evaluated, after the prefix `forced`, takes the direct form. Unforced,
 // a fixed value takes it when in_page says it lies in the page SETDP declared.
-// Without any SETDP or DIRECT in the pass the program manages DP itself, and '<' takes the low
-// byte of any address (not under OPT strict).
+// Before the first SETDP or DIRECT of the pass the program manages DP itself, and '<' takes the
+// low byte of any address (not under OPT strict).
 bool direct_form(Assembler& as, ForcedForm forced, bool in_page) {
     if (forced == ForcedForm::short_form && !as.opt.direct_page_declared && !as.opt.strict) return true;
-    return choose_direct_form(as, forced, true, !as.eval.expr_unfixed && in_page, as.opt.direct_page);
+    return choose_direct_form(as, forced, true, in_page, as.opt.direct_page);
 }
 
 // opcode is the immediate-column opcode: direct +0x10, indexed +0x20, extended +0x30.
@@ -171,7 +172,7 @@ void encode_immediate_memory(Assembler& as, uint8_t opcode) {
         report_error(as, msg::immediate_operand_required);
     require_operand(as, evaluate_expression(as));
     const Operand mask{as.eval.last_expr, as.eval.expr_unfixed};
-    if (mask.value.value < -128 || mask.value.value > 255) report_warning(as, msg::value_truncated);
+    if (!byte_value_fits(as, mask.value.value, -128)) report_warning(as, msg::value_truncated);
     if (*p == ',')
         ++p;
     else

@@ -40,9 +40,9 @@ void expect_comma(Assembler& as) {
 
 }  // namespace
 
-// ,W is the zero offset (taken only for a fixed 0 without '>'); any other offset is 16 bits, as
-// the 6309 has no shorter one for W ('<' is refused); W steps by two only, and an indirect
-// form takes the same steps.
+// ,W is the zero offset (taken only for a fixed 0 without '>', or under OPT relax for one that
+// settles at 0); any other offset is 16 bits, as the 6309 has no shorter one for W ('<' is
+// refused); W steps by two only, and an indirect form takes the same steps.
 void encode_w_indexed(Assembler& as, bool indirect, int32_t value, bool unfixed, ForcedForm forced, int decrements,
                       int increments) {
     const uint8_t base = indirect ? 0x90 : 0x80;
@@ -65,7 +65,14 @@ void encode_w_indexed(Assembler& as, bool indirect, int32_t value, bool unfixed,
         return;
     }
     if (forced == ForcedForm::short_form) refuse_forced_form(as, forced);
-    if (!unfixed && value == 0 && forced != ForcedForm::long_form) {
+    // Two forms: none (0) and 16 bits (1); under OPT relax a forward offset that comes out 0
+    // takes the first.
+    bool no_offset = !unfixed && value == 0 && forced != ForcedForm::long_form;
+    if (forced == ForcedForm::none && as.opt.relax) {
+        const uint8_t need = is_relocatable_value(as.eval.last_expr) || value != 0 ? 1 : 0;
+        no_offset = relaxed_form(as, need, no_offset ? 0 : 1) == 0;
+    }
+    if (no_offset) {
         emit_byte(as, indirect ? 0x90 : 0x8F);
         return;
     }

@@ -51,8 +51,10 @@ void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value,
     const bool forced_short = forced == ForcedForm::short_form;
     if (reg == REG_PC) {
         if (forced_short) check_forced_offset(as, value);
-        if (forced == ForcedForm::long_form ||
-            (!forced_short && (unfixed || is_relocatable_value(target) || !fits_in_byte(value)))) {
+        const bool needs_word = is_relocatable_value(target) || !fits_in_byte(value);
+        bool long_form = forced == ForcedForm::long_form || (!forced_short && (unfixed || needs_word));
+        if (forced == ForcedForm::none && as.opt.relax) long_form = relaxed_form(as, needs_word, long_form) != 0;
+        if (long_form) {
             emit_byte(as, static_cast<uint8_t>(base + 0x0D));
             emit_reloc_word(as, static_cast<uint16_t>(value));
             add_cycles(as, 5);
@@ -73,7 +75,10 @@ void encode_program_counter(Assembler& as, uint8_t base, int reg, int32_t value,
         add_cycles(as, 1);
         return;
     }
-    if (forced_short || (forced == ForcedForm::none && !unfixed && !external && fits_in_byte(short_displacement))) {
+    bool short_form = forced_short || (forced == ForcedForm::none && !unfixed && !external && fits_in_byte(short_displacement));
+    if (forced == ForcedForm::none && as.opt.relax)
+        short_form = relaxed_form(as, external || !fits_in_byte(short_displacement), !short_form) == 0;
+    if (short_form) {
         emit_byte(as, static_cast<uint8_t>(base + 0x0C));
         emit_branch_displacement(as, target, short_end);
         add_cycles(as, 1);
@@ -109,10 +114,21 @@ void encode_auto_step(Assembler& as, uint8_t base, int reg, int32_t value, bool 
     add_cycles(as, decrements + increments + 1);
 }
 
+// The forms of a constant offset, shortest first.
+constexpr uint8_t NO_OFFSET = 0, OFFSET_5 = 1, OFFSET_8 = 2, OFFSET_16 = 3;
+
+// The shortest form that holds an offset known to be final and absolute; keep_zero: a written 0
+// keeps the 5-bit form (OPT offset0).
+uint8_t offset_form(int32_t value, bool indirect, bool keep_zero) {
+    if (value == 0 && !keep_zero) return NO_OFFSET;
+    if (!indirect && value >= -16 && value <= 15) return OFFSET_5;
+    return fits_in_byte(value) ? OFFSET_8 : OFFSET_16;
+}
+
 // The shortest form that holds the offset: none, 5 bits (not indirect), 8 or 16 bits; a forced
 // form takes 8 (<) or 16 (>) bits whatever the value. Under OPT offset0 an offset of 0 that was
 // written (0,X) keeps the 5-bit form; ,X alone has none.
-void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unfixed, bool indirect,
+void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value, bool unknown, bool indirect,
                             ForcedForm forced, bool written) {
     const uint8_t postbyte = static_cast<uint8_t>(base + index_register_bits(as, reg));
     if (forced == ForcedForm::short_form) {
@@ -122,17 +138,23 @@ void encode_constant_offset(Assembler& as, uint8_t base, int reg, int32_t value,
         add_cycles(as, 1);
         return;
     }
-    if (forced == ForcedForm::long_form) unfixed = true;  // the 16-bit form below
-    if (!unfixed && value == 0 && !(written && !indirect && as.opt.zero_offset_kept)) {
+    const bool keep_zero = written && !indirect && as.opt.zero_offset_kept;
+    uint8_t form = forced == ForcedForm::long_form || unknown ? OFFSET_16 : offset_form(value, indirect, keep_zero);
+    if (forced == ForcedForm::none && as.opt.relax) {
+        const uint8_t need = is_relocatable_value(as.eval.last_expr) ? OFFSET_16 : offset_form(value, indirect, keep_zero);
+        form = relaxed_form(as, need, form);
+        if (indirect && form == OFFSET_5) form = OFFSET_8;
+    }
+    if (form == NO_OFFSET) {
         emit_byte(as, static_cast<uint8_t>(postbyte + 0x04));
         return;
     }
-    if (!unfixed && !indirect && value >= -16 && value <= 15) {
+    if (form == OFFSET_5) {
         emit_byte(as, static_cast<uint8_t>((postbyte & 0x7F) + (value & 0x1F)));
         add_cycles(as, 1);
         return;
     }
-    if (unfixed || !fits_in_byte(value)) {
+    if (form == OFFSET_16) {
         emit_byte(as, static_cast<uint8_t>(postbyte + 0x09));
         emit_reloc_word(as, static_cast<uint16_t>(value));
         add_cycles(as, 4);

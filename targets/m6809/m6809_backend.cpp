@@ -7,7 +7,7 @@ namespace {
 
 // OPT h6309 turns the 6309's additions on; OPT native also gives its native-mode cycles.
 constexpr CpuOption m6809_options[] = {
-    {"h6309", CPU_MODE_SECONDARY},
+    {"h6309", CPU_MODE_SECONDARY, "6309"},
     {"native", CPU_MODE_SECONDARY | H6309_MODE_NATIVE},
 };
 

@@ -64,7 +64,9 @@ void encode_register_pair(Assembler& as, uint8_t opcode, bool sizes_may_differ) 
     const char*& p = as.stmt.operand_cursor;
     emit_byte(as, opcode);
     const char* fault = nullptr;
+    const char* unknown = nullptr;  // the name that is no register
     const int first = recognise_pair_register(as, p);
+    if (first == REG_NONE) unknown = p;
     p = skip_register_name(p);
     int second = REG_NONE;
     if (first == REG_NONE) {
@@ -73,6 +75,7 @@ void encode_register_pair(Assembler& as, uint8_t opcode, bool sizes_may_differ) 
         fault = msg::missing_comma;
     } else {
         second = recognise_pair_register(as, p);
+        if (second == REG_NONE) unknown = p;
         p = skip_register_name(p);
         if (second == REG_NONE)
             fault = msg::register_name_required;
@@ -81,6 +84,12 @@ void encode_register_pair(Assembler& as, uint8_t opcode, bool sizes_may_differ) 
         else if (!sizes_may_differ && ((is_word_register(first) && is_byte_register(second)) ||
                  (is_byte_register(first) && is_word_register(second))))
             fault = msg::register_size_mismatch;
+    }
+    if (fault == msg::register_name_required && !h6309_enabled(as) && names_6309_register(unknown)) {
+        report_error_detail(as, fault, msg::detail_cpu_register, static_cast<int>(skip_register_name(unknown) - unknown),
+                            unknown, "6309", "h6309");
+        emit_byte(as, 0x00);
+        return;
     }
     if (fault) {
         report_error(as, fault);

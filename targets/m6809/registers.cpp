@@ -74,6 +74,12 @@ int recognise_register(const Assembler& as, const char* p) {
     return REG_NONE;
 }
 
+bool names_6309_register(const char* p) {
+    for (const RegisterName& r : h6309_register_names)
+        if (match_keyword(p, r.keyword)) return true;
+    return false;
+}
+
 const char* skip_register_name(const char* p) {
     if (*p == '0') return p + 1;  // the 6309's zero register
     while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || *p == '.') ++p;

@@ -60,7 +60,8 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
         const int32_t value = as.eval.last_expr.value;
         // -128 is refused as well: the accepted range is that of a signed or an unsigned byte
         // less its lowest value.
-        if (!byte_value_fits(as, value, -127)) report_error(as, msg::value_truncated);
+        if (!byte_value_fits(as, value, -127))
+            report_byte_value(as, true, msg::value_truncated, value, -127);
         emit_reloc_byte(as, low_byte(value));
         return;
     }
@@ -92,7 +93,7 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
     emit_prebyte(as, pages.plain);
     const int32_t value = as.eval.last_expr.value;
     // Unforced, a value not known yet takes the extended form in both passes.
-    const bool fits = !as.eval.expr_unfixed && value >= 0 && value <= 0xFF;
+    const bool fits = value >= 0 && value <= 0xFF;
     if (!choose_direct_form(as, forced, true, fits, 0)) {
         emit_byte(as, static_cast<uint8_t>(opcode + 0x30));
         emit_reloc_word(as, static_cast<uint16_t>(value));
@@ -158,7 +159,9 @@ void m68hc11::encode_indexed(Assembler& as, uint8_t opcode) {
         report_error(as, msg::instruction_requires_operand_lc);
     }
     const ExprValue& offset = as.eval.last_expr;
-    if (offset.value < -128 || offset.value > 255) report_error(as, msg::value_truncated_index);
+    if (offset.value < -128 || offset.value > 255)
+        report_error_detail(as, msg::value_truncated_index, msg::detail_value_range, static_cast<long long>(offset.value),
+                            -128LL, 255LL);
     emit_reloc_byte(as, low_byte(offset.value));
     if (offset.flags & (SYM_REG_X | SYM_REG_Y)) return;  // the register name alone
     if (*p != ',') report_error(as, msg::indexed_instruction_syntax);
@@ -178,7 +181,11 @@ void assemble_68hc11_instruction(Assembler& as, uint16_t value, int8_t class_cod
         emit_byte(as, opcode);
         return;
     case CL_BRANCH:
-        encode_short_branch(as, opcode);
+        // Extended JMP and JSR take 3 and 6 cycles.
+        if (as.opt.auto_branch)
+            encode_branch_or_jump(as, opcode, 3, 6);
+        else
+            encode_short_branch(as, opcode);
         return;
     case CL_ACC_INHERENT:
         encode_accumulator_inherent(as, opcode);

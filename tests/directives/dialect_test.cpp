@@ -80,6 +80,8 @@ TEST(Dialect, IfdefSeesWhatIsDefinedBeforeTheLine) {
         {" IFDEF BB\n FCB 1\n ELSE\n FCB 2\n ENDIF\nBB EQU 1", "02",
          "00002 Warning Symbol defined further down: BB;"},
         {" IFDEF\n FCB 1\n ENDIF\n FCB 2", "02", "00002 ERROR Illegal Symbol Name;"},
+        // A macro name counts from its MACRO line on.
+        {" IFDEF MM\n FCB 1\n ENDIF\nMM MACRO\n ENDM\n IFDEF MM\n FCB 2\n ENDIF", "02", ""},
         // Inside a false block IFDEF nests.
         {" IF 0\n IFDEF X\n ENDIF\n FCB 1\n ENDIF\n FCB 2", "02", ""},
     });

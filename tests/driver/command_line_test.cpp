@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"-oout", "a.asm"}, "o", 2, "out", ""},
         OptionCase{{"-o", "out", "a.asm"}, "o", 3, "out", ""},
         OptionCase{{"-lo", "out.x", "-p", "init", "a.asm"}, "lop", 5, "out.x|init", ""},
-        OptionCase{{"-q", "a.asm"}, "?", 2, "", "vork6809: illegal option -- q\n"},
+        OptionCase{{"-k", "a.asm"}, "?", 2, "", "vork6809: illegal option -- k\n"},
+        OptionCase{{"-qhV", "a.asm"}, "qhV", 2, "", ""},
         OptionCase{{"-l:c", "a.asm"}, "l?c", 2, "", "vork6809: illegal option -- :\n"},
         OptionCase{{"-o"}, "?", 2, "", "vork6809: option requires an argument -- o\n"},
         OptionCase{{"--", "-l"}, "", 2, "", ""},
@@ -62,15 +63,23 @@ TEST(OutputBase, CutsAtTheFirstDotAfterAName) {
 }
 
 // -D names are defined before the first line of each pass: on the command line (line 0), and
-// referenced only where the source uses them.
+// referenced only where the source uses them. A definition of the name in the source is an
+// error that names both and leaves the command line's value.
 TEST(CommandLineDefinitions, AreSetBeforeEachPassAndListedAsDefinedOnLineZero) {
     RunResult r = run_assembler_in_memory(m6809_backend, {"-l", "-x", "-D", "WIDE=2*8", "-DNARROW", "p.asm"},
-                                          {{"p.asm", " FCB WIDE,NARROW\n FCB WIDE\nWIDE SET 3\n"}});
-    EXPECT_EQ(r.status, 0) << r.files["p.lst"];
-    EXPECT_EQ(r.files["p.s19"].substr(0, 16), "S1060000100110D8");
+                                          {{"p.asm", " FCB WIDE,NARROW\n FCB WIDE\nWIDE SET 3\n FCB WIDE\nNARROW NOP\n"}});
+    EXPECT_EQ(r.status, 2) << r.files["p.lst"];
+    EXPECT_EQ(r.files["p.s19"].substr(0, 20), "S10800001001101012B4");
     const std::string& listing = r.files["p.lst"];
+    EXPECT_NE(listing.find("***** 00003 (00000) ERROR  - Symbol defined on the command line\n"), std::string::npos)
+        << listing;
     EXPECT_NE(listing.find("  NARROW            0   0001 *00000 00001 \n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("  WIDE              0   0003 *00003 00001 00002 \n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  WIDE              0   0010 *00000 00001 00002 00004 \n"), std::string::npos) << listing;
+    EXPECT_NE(r.err.find("p.asm:3:1: error: Symbol defined on the command line: WIDE\n"
+                         "vork: note: WIDE defined on the command line: -D WIDE=2*8; this definition is ignored\n"
+                         "p.asm:5:1: error: Symbol defined on the command line: NARROW\n"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(DateText, HasTheFixedTwentyFourCharacterLayout) {
@@ -89,14 +98,23 @@ TEST(ProgramRun, UsageWithoutArguments) {
     RunResult r = run_assembler_in_memory(m6809_backend, {}, {}, "vork6809");
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.err.rfind(banner, 0), 0u) << r.err;
+    // Every option the program takes.
     std::string usage =
-        "Usage:\n  vork6809 <-lcefgsx [-o output file] [-p init. file] [--opt keywords]> [files]...\n"
+        "Usage:\n  vork6809 <-lcefgsxtq [-o output file] [-p init. file] [-I dir] [-D name[=value]]> [files]...\n"
         "\n   l = Generate listing\n   c = Machine Cycles\n   e = Macro Expansion"
         "\n   f = Macro Look-up First\n   g = Generate Expanded constants\n   s = Symbol Table"
-        "\n   x = Cross Reference\n   o = [Output file name]\n   p = [Printer init. file name]"
+        "\n   x = Cross Reference\n   t = Warnings in the listing without file name"
+        "\n   q = Quiet: no banner, no console report after a clean run (also --quiet)"
+        "\n   o = [Output file name]\n   p = [Printer init. file name]"
+        "\n   I = [INCLUDE folder], searched after the including file's folder"
+        "\n   D = [name[=value]], defined as by SET before each pass"
+        "\n   --diagnostics=gnu = FILE:LINE:COLUMN: messages on standard error only"
+        "\n   --diagnostics=classic = messages in the listing or on standard output only"
+        "\n   --depfile = [Make rule file]"
         "\n   --opt = [OPT keywords, as in OPT ltr,label]"
         "\n   -F, --format = [s19, s19+s0, ihex, bin or decb] (--fill byte, --bin-range start-end for bin)"
-        "\n   --symbols = [symbol file] (--symbols-format=map: by address)\n\n";
+        "\n   --symbols = [symbol file] (--symbols-format=map: by address)"
+        "\n   h = Help (also --help), V = Version (also --version)\n\n";
     ASSERT_GE(r.err.size(), usage.size());
     EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage);
     EXPECT_EQ(r.out, "");

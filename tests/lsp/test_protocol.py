@@ -214,7 +214,7 @@ class ServerTest(unittest.TestCase):
         self.client.initialize(self.dir)
         cases = [("a.a11", "  LDAA #1\n  BSET 0,X,#1\n", []),
                  ("b.asm", "  OPT z01\n  LDD #1\n", []),
-                 ("c.asm", "  IDIV\n", ["Unrecognized Mnemonic"]),  # 6809 by default
+                 ("c.asm", "  IDIV\n", ["Unrecognized Mnemonic: IDIV"]),  # 6809 by default
                  ("d.asm", "  LDD #1\n  PSHA\n", [])]  # 6800 by vork.json of the folder below
         os.mkdir(os.path.join(self.dir, "hc"))
         self.write("hc/vork.json", json.dumps({"cpu": "6800"}))
@@ -223,8 +223,45 @@ class ServerTest(unittest.TestCase):
             self.client.open(path, text)
             got = self.messages(path)
             if name == "d.asm":
-                expected = ["Unrecognized Mnemonic"]  # LDD is a 6801 instruction: not without OPT z01
+                # LDD is a 6801 instruction: not without OPT z01
+                expected = ["Unrecognized Mnemonic: LDD (a 6801 instruction: OPT z01 turns it on)"]
             self.assertEqual(got, expected, name)
+
+    def test_forms_of_the_neighbouring_assemblers(self):
+        # Local labels: each name@ belongs to the span between two ordinary labels.
+        self.client.initialize(self.dir)
+        text = ("        org     $1000\nstart:  lda     #1      ; count\nloop@   deca\n        bne     loop@\n"
+                "next    bra     loop@\nloop@   rts\n")
+        path = self.write("local.asm", text)
+        self.client.open(path, text)
+        self.assertEqual(self.messages(path), [])
+        def at(line, ch, **more):
+            return {"textDocument": {"uri": uri(path)}, "position": pos(line, ch), **more}
+        defs = [(d["range"]["start"]["line"], d["range"]["end"]["character"])
+                for line in (3, 4) for d in self.client.request("textDocument/definition", at(line, 17))["result"]]
+        self.assertEqual(defs, [(2, 5), (5, 5)])
+        hover = self.client.request("textDocument/hover", at(4, 17))["result"]["contents"]["value"]
+        self.assertIn("**loop@** = `$1007`", hover)
+        edit = self.client.request("textDocument/rename", at(3, 17, newName="again@"))["result"]
+        self.assertEqual(sorted((e["range"]["start"]["line"], e["range"]["start"]["character"], e["range"]["end"]["character"])
+                                for e in edit["changes"][uri(path)]), [(2, 0, 5), (3, 16, 21)])
+        self.assertIn("local label", self.client.request("textDocument/rename", at(3, 17, newName="again"))["error"]["message"])
+        self.assertEqual(self.client.request("textDocument/definition", at(1, 2))["result"][0]["range"]["end"], pos(1, 5))
+
+    def test_both_cycle_figures_of_a_6309_program(self):
+        self.client.initialize(self.dir)
+        path = self.write("fast.asm", "        OPT     h6309\n        LDW     <$12\n        LDA     <$12\n")
+        self.client.open(path, self.read(path))
+        self.assertEqual(self.messages(path), [])
+        at = {"textDocument": {"uri": uri(path)}, "position": pos(1, 9)}
+        text = self.client.request("textDocument/hover", at)["result"]["contents"]["value"]
+        self.assertIn("`$0000: 10 96 12` — 3 bytes, 6 cycles (5 with OPT native)", text)
+        self.assertIn("| direct | `LDW <$12` | 10 96 12 | 6 / 5 |", text)
+        text = self.client.request("textDocument/hover", {**at, "position": pos(2, 9)})["result"]["contents"]["value"]
+        self.assertIn("| direct | `LDA <$12` | 96 12 | 4 / 3 |", text)
+        hints = self.client.request("textDocument/inlayHint", {"textDocument": {"uri": uri(path)},
+                                                               "range": {"start": pos(0, 0), "end": pos(2, 0)}})["result"]
+        self.assertEqual([h["label"] for h in hints], ["6/5~", "4/3~ Σ10/8"])
 
     def test_settings_name_the_program_and_definitions(self):
         self.write("vork.json", json.dumps({"main": "top.asm", "define": ["FAST=2"], "include": ["inc"]}))
@@ -263,6 +300,19 @@ class ServerTest(unittest.TestCase):
         self.client.change(inc, "        LDA     #LIMIT\n ", 2)
         self.assertEqual(self.messages(inc), ["Symbol Undefined on pass 2: LIMIT"])
 
+    def test_notes_become_related_places(self):
+        self.client.initialize(self.dir)
+        text = "PUT     MACRO\n        LDA     NOWHERE\n        ENDM\n        PUT\nX       NOP\nX       NOP\n"
+        path = self.write("notes.asm", text)
+        self.client.open(path, text)
+        got = [(d["range"]["start"]["line"], d["message"],
+                [(r["location"]["range"]["start"]["line"], r["message"]) for r in d.get("relatedInformation", [])])
+               for d in self.client.diagnostics(uri(path))]
+        self.assertEqual(got[0][:2], (1, "Symbol Undefined on pass 2: NOWHERE"))
+        self.assertEqual(got[0][2], [(3, "in expansion of macro 'PUT' called from " + path + ":4")])
+        self.assertEqual(got[1][:2], (5, "Symbol Redefined: X"))
+        self.assertIn((4, "first defined here"), got[1][2])
+
     def test_debounced_diagnostics_after_change(self):
         self.client.initialize(self.dir)
         path = self.write("a.asm", "  NOP\n")
@@ -270,7 +320,7 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(self.messages(path), [])
         self.client.notifications.clear()
         self.client.change(path, "  NOP\n  FOO\n", 2)
-        self.assertEqual(self.messages(path), ["Unrecognized Mnemonic"])
+        self.assertEqual(self.messages(path), ["Unrecognized Mnemonic: FOO"])
 
     def test_bad_messages_get_errors_and_the_session_goes_on(self):
         c = self.client
@@ -315,7 +365,7 @@ class ServerTest(unittest.TestCase):
         c.notify("textDocument/didClose", {"textDocument": {"uri": uri(inc)}})
         c.notifications.clear()
         c.notify("textDocument/didSave", {"textDocument": {"uri": uri(path)}})
-        self.assertIn("File not found", self.messages(path))
+        self.assertIn("File not found: inc.asm: No such file or directory", self.messages(path))
         looped = self.write("loop.asm", "  INCLUDE loop.asm\n")
         c.open(looped, "  INCLUDE loop.asm\n")
         self.assertTrue(self.messages(looped))

@@ -21,6 +21,12 @@ TEST(ServerTables, EveryInstructionHasADescription) {
     EXPECT_TRUE(lsp::mnemonic_text("fcb").empty());
 }
 
+TEST(ServerTables, EveryDirectiveHasADescription) {
+    for (const OpcodeEntry& e : directive_table) EXPECT_FALSE(lsp::directive_text(e.mnemonic).empty()) << e.mnemonic;
+    EXPECT_EQ(lsp::directive_text("rzb"), "RZB count — reserve count bytes of zeros");
+    EXPECT_TRUE(lsp::directive_text("lda").empty());
+}
+
 TEST(ServerText, Utf16ColumnsAndUris) {
     const std::string line = "LDA #'\xC3\xA9' \xF0\x9F\x98\x80 X";  // e-acute: 2 bytes, 1 unit; emoji: 4 bytes, 2 units
     EXPECT_EQ(lsp::utf16_column(line, 6), 6);

@@ -36,6 +36,13 @@ TEST(M6800Fuzz, MutatedOperandsKeepTheirLengthInBothPasses) {
     // The run reached the error and warning paths, not only clean statements.
     EXPECT_GT(r.errors, 0);
     EXPECT_GT(r.warnings, 0);
+    // The same operands under OPT autobranch: pass 2 reads back the forms pass 1 chose by the
+    // values it saw.
+    fuzz.relax = true;
+    fuzz.max_length = 5;  // a branch over a JMP
+    const OperandFuzzResult relaxed = run_operand_fuzz(fuzz);
+    EXPECT_EQ(relaxed.mismatches, 0);
+    EXPECT_GT(relaxed.compared, static_cast<int>(relaxed.statements * 9 / 10));
 }
 
 }  // namespace

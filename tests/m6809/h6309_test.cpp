@@ -186,6 +186,7 @@ TEST(H6309, OperandFormsOfTheNewInstructions) {
             {"TIM #$80,$1234", "7B 80 12 34", nullptr, nullptr},
             {"AIM $F0,$10", "02 F0 10", "Immediate Operand Required", nullptr},
             {"OIM #$100,$10", "01 00 10", nullptr, "Value Truncated"},
+            {"AIM #~$80,<$10", "02 7F 10", nullptr, nullptr},
             // Bit transfers: register, memory bit, register bit, direct address.
             {"BAND A,3,5,$40", "11 30 5D 40", nullptr, nullptr},
             {"BIEOR B,0,7,<$41", "11 35 87 41", nullptr, nullptr},
@@ -252,6 +253,12 @@ TEST(H6309, TheOptionInPrograms) {
     Assembly b = assemble(" ORG $1000\n LDW #1\n SEXW\n END\n", {"--opt", "h6309"});
     EXPECT_EQ(b.error_texts(), "");
     EXPECT_EQ(b.bytes_at(0x1000), "10 86 00 01 14");
+
+    // Under OPT relax a forward W offset that settles at 0 takes the form without an offset.
+    Assembly relaxed =
+        assemble(" OPT h6309,relax\n ORG $1000\n LDA ZERO,W\n LDA [FIVE,W]\nZERO EQU 0\nFIVE EQU 5\n END\n");
+    EXPECT_EQ(relaxed.error_texts(), "");
+    EXPECT_EQ(relaxed.bytes_at(0x1000), "A6 8F A6 B0 00 05");
 
     // z01 is the 6800's keyword: here it changes nothing.
     Assembly c = assemble(" OPT z01\n LDW #1\n END\n");
@@ -338,7 +345,8 @@ TEST(H6309, RelocatableFieldsOfTheNewForms) {
         // In a 6309 program W is a register: W,X is the accumulator offset, whatever symbol W is.
         {" EIM #1,W,X", "", "code section 04 at 00000000: 65 01 8E\ntags at 00000000: 00 00 00\n"},
     };
-    expect_relocatable_cases(m6809_backend, "vork6809", " OPT h6309\n XREF 1:DPEXT\n BSCT\nVAR RMB 1\nW RMB 1\n PSCT\n", cases);
+    expect_relocatable_cases(m6809_backend, "vork6809", " OPT h6309\n XREF 1:DPEXT\n BSCT\nVAR RMB 1\nW RMB 1\n PSCT\n",
+                             cases);
 }
 
 }  // namespace

@@ -197,18 +197,20 @@ Forms immediate32() {
 // operand from the mask with "; ".
 Forms immediate_memory() {
     Forms f;
-    for (const char* mask : {"#0", "#$7F", "#$80", "#255"}) {
-        const std::string shown = "#" + std::to_string(static_cast<int8_t>(std::stoi(mask[1] == '$' ? std::string("0x") + (mask + 2) : mask + 1, nullptr, 0)));
+    // The mask as written, and as the disassembler shows it: a signed byte.
+    const std::pair<const char*, const char*> masks[] = {{"#0", "#0"}, {"#$7F", "#127"}, {"#$80", "#-128"},
+                                                         {"#255", "#-1"}};
+    for (const auto& [mask, shown] : masks) {
         Forms memory = direct_and_extended();
         append(memory, extended_indirect());
         for (Form form : memory) {
             form.operand = std::string(mask) + "," + form.operand;
-            form.decoded = shown + ", " + form.decoded;
+            form.decoded = std::string(shown) + ", " + form.decoded;
             f.push_back(form);
         }
         for (Form form : indexed(2)) {
             form.operand = std::string(mask) + "," + form.operand;
-            if (!form.pcr8) form.decoded = shown + "; " + form.decoded;
+            if (!form.pcr8) form.decoded = std::string(shown) + "; " + form.decoded;
             f.push_back(form);
         }
     }

@@ -32,6 +32,13 @@ TEST(M68HC11Fuzz, MutatedOperandsKeepTheirLengthInBothPasses) {
     EXPECT_GT(r.compared, static_cast<int>(r.statements * 9 / 10));
     // The run reached the error paths, not only clean statements.
     EXPECT_GT(r.errors, 0);
+    // The same operands under OPT autobranch: pass 2 reads back the forms pass 1 chose by the
+    // values it saw.
+    fuzz.relax = true;
+    fuzz.max_length = 5;
+    const OperandFuzzResult relaxed = run_operand_fuzz(fuzz);
+    EXPECT_EQ(relaxed.mismatches, 0);
+    EXPECT_GT(relaxed.compared, static_cast<int>(relaxed.statements * 9 / 10));
 }
 
 }  // namespace

@@ -173,6 +173,16 @@ TEST(ImageFormats, BinaryRangeAndFill) {
                           "-o expected.bin -binary", dir).status, 0);
     EXPECT_EQ(read_file(dir + "/rom.bin"), read_file(dir + "/expected.bin"));
     EXPECT_EQ(read_file(dir + "/rom.bin"), std::string("ZZ\x01\x02") + std::string(14, 'Z') + "\x03Z");
+
+    // An image has one byte an address: code assembled over earlier code replaces it, with a
+    // warning (the S-records keep both, for a loader to take the last).
+    write_file(dir + "/over.asm", "        ORG $1000\n        FCB 1,2,3\n        ORG $1001\n        FCB 9\n        END\n");
+    r = run_process(bin + "vork6809 -F bin over.asm", dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir + "/over.bin"), "\x01\x09\x03");
+    EXPECT_NE(r.err.find("vork6809: warning: 1 code bytes replace earlier code at the same address (the first at $1001)"),
+              std::string::npos)
+        << r.err;
 }
 
 // Options that cannot be used stop the run before any file is written, with status 1.

@@ -107,10 +107,10 @@ TEST(AssemblyService, MessagesWithPlacesNotesAndCommandLineNames) {
     const ServiceMessage& in_macro = r.messages[0];
     EXPECT_EQ(in_macro.text, msg::symbol_undefined_pass2);
     EXPECT_EQ(in_macro.symbol, "NOWHERE");
-    EXPECT_EQ(in_macro.site.line, 5);  // at the call
+    EXPECT_EQ(in_macro.site, (ServiceSite{0, 2, 17}));  // at the body line, with a note for the call
     ASSERT_EQ(in_macro.notes.size(), 1u);
-    EXPECT_EQ(in_macro.notes[0].site, (ServiceSite{0, 1, 9}));
-    EXPECT_EQ(in_macro.notes[0].text, "in expansion of macro 'BAD' defined here");
+    EXPECT_EQ(in_macro.notes[0].site, (ServiceSite{0, 5, 9}));
+    EXPECT_EQ(in_macro.notes[0].text, "in expansion of macro 'BAD' called from /p/main.asm:5");
     EXPECT_EQ(r.messages[1].site, (ServiceSite{0, 7, 9}));
     EXPECT_EQ(r.messages[1].text, msg::unrecognized_mnemonic);
     const ServiceSymbol* fast = r.find_symbol("FAST");
@@ -149,7 +149,8 @@ TEST(AssemblyService, BuffersBeforeTheDiskAndNoOutputs) {
     std::remove((dir + "/main.asm").c_str());
     r = assemble_program(req, fs);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_NE(r.messages[0].text.find("main.asm"), std::string::npos);
+    EXPECT_EQ(r.messages[0].text, msg::cant_open_source);
+    EXPECT_NE(r.messages[0].symbol.find("main.asm: No such file or directory"), std::string::npos);
     std::remove((dir + "/inc.asm").c_str());
     rmdir(folder);
 }
@@ -167,6 +168,9 @@ TEST(AssemblyService, FieldCutterAgreesWithTheStatementReader) {
         {"", false, 0, 0, 0, 0},
         {"AVERYLONGLABELNAME_X EQU 1", true, 20, 22, 3, 26},
         {"  LD", true, 0, 3, 2, 0},
+        {"start:  lda  #1", true, 5, 9, 3, 14},
+        {"loop@ deca", true, 5, 7, 4, 0},
+        {"; a comment", false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         LineFields f = cut.cut(c.line);

@@ -62,8 +62,11 @@ OperandFuzzResult run_operand_fuzz(const OperandFuzz& fuzz) {
     pass1.reserve(result.statements);
     std::string line;
     line.reserve(2 * STATEMENT_BUFFER_SIZE);
+    t->opt.relax = t->opt.auto_branch = fuzz.relax;
+    t->relax.estimates = fuzz.relax;
     for (int pass = 1; pass <= 2; ++pass) {
         t->run.pass = pass;
+        t->relax.next = 0;
         std::size_t n = 0;
         for (const std::string& operand : operands) {
             for (const OpcodeEntry& row : fuzz.rows) {

@@ -21,6 +21,9 @@ struct OperandFuzz {
     bool secondary_table_enabled = false;
     uint8_t cpu_modes = 0;                  // the CPU options in force (OptionState::cpu_modes)
     int32_t min_length = 0, max_length = 5;  // bytes a statement may take
+    // Under OPT autobranch (and so relax): the forms pass 1 chooses by the values it sees are the
+    // ones pass 2 reads back.
+    bool relax = false;
 };
 
 struct OperandFuzzResult {

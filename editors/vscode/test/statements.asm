@@ -31,3 +31,12 @@ loop:   dec     count       ; dialect forms
 *   ^^^^^^^^^^^^^^^^^^^^^ comment.line.semicolon.vork
         include "defs.asm"
 *       ^^^^^^^ keyword.control.directive.vork
+        .fcb    1
+*       ^^^^ keyword.control.directive.vork
+        ifndef  SIZE
+*       ^^^^^^ keyword.control.directive.vork
+        includebin "font.bin"
+*       ^^^^^^^^^^ keyword.control.directive.vork
+NAME    fcn     "zero ended"
+*       ^^^ keyword.control.directive.vork
+*               ^^^^^^^^^^^^ string.unquoted.vork

@@ -1,0 +1,2 @@
+* a clean run says nothing with -q
+        NOP
