@@ -282,6 +282,7 @@ struct RunOutput {
     std::string path;
     const char* kind;      // "object file", "listing file", ...
     const char* is_input;  // the fatal message when the output is one of the run's inputs
+    const char* is_output = nullptr;  // its own fatal message when it is another output's file
 };
 
 struct RunState {

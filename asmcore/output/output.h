@@ -75,7 +75,10 @@ std::string object_path(const Assembler& as);
 std::string listing_path(const Assembler& as);
 // Adds a file to the run's outputs, before open_output_files: no output may be an input or
 // the same file as another output (the run ends before anything is written).
-void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message);
+// `is_output_message`, when given, is the fatal message when it is another output's file (the
+// general "Two outputs are the same file: ..." otherwise).
+void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message,
+                    const char* is_output_message = nullptr);
 // Checks the run's outputs (the object and listing files, the dependency file and those added
 // with add_run_output), then creates the object and listing files.
 void open_output_files(Assembler& as);

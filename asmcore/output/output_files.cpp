@@ -84,6 +84,8 @@ void check_run_outputs(Assembler& as) {
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
             if (same_output_file(*as.env.files, outputs[i].path, outputs[j].path)) {
+                if (const char* own = outputs[j].is_output ? outputs[j].is_output : outputs[i].is_output)
+                    fatal_error(as, own);
                 as.run.fatal_text = std::string(msg::outputs_same_file) + ": " + outputs[i].kind + " and " +
                                     outputs[j].kind + " [" + outputs[j].path + "]";
                 fatal_error(as, as.run.fatal_text.c_str());
@@ -123,8 +125,9 @@ void write_image(Assembler& as) {
 
 }  // namespace
 
-void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message) {
-    as.run.outputs.push_back(RunOutput{std::move(path), kind, is_input_message});
+void add_run_output(Assembler& as, std::string path, const char* kind, const char* is_input_message,
+                    const char* is_output_message) {
+    as.run.outputs.push_back(RunOutput{std::move(path), kind, is_input_message, is_output_message});
 }
 
 std::string object_path(const Assembler& as) {
@@ -141,7 +144,8 @@ void open_output_files(Assembler& as) {
     if (as.opt.opt_listing)
         outputs.insert(outputs.begin() + 1, RunOutput{listing_path(as), "listing file", msg::listing_is_input});
     if (!as.opt.depfile.empty()) add_run_output(as, as.opt.depfile, "dependency file", msg::depfile_is_input);
-    if (!as.opt.symbols_file.empty()) add_run_output(as, as.opt.symbols_file, "symbol file", msg::symbols_is_input);
+    if (!as.opt.symbols_file.empty())
+        add_run_output(as, as.opt.symbols_file, "symbol file", msg::symbols_is_input, msg::symbols_is_output);
     check_run_outputs(as);
 
     as.emit.object_file = as.env.files->create_write(object_path(as));

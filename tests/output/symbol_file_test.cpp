@@ -92,9 +92,9 @@ TEST(SymbolFile, NotWrittenAfterErrorsAndNeverOverAnotherFile) {
         const char* message;
     } cases[] = {
         {{"--symbols", "prog.asm", "prog.asm"}, "Symbol file is an input file"},
-        {{"--symbols", "prog.s19", "prog.asm"}, "Two outputs are the same file"},
-        {{"-l", "--symbols", "prog.lst", "prog.asm"}, "Two outputs are the same file"},
-        {{"--depfile", "prog.d", "--symbols", "prog.d", "prog.asm"}, "Two outputs are the same file"},
+        {{"--symbols", "prog.s19", "prog.asm"}, "Symbol file is another output of the run"},
+        {{"-l", "--symbols", "prog.lst", "prog.asm"}, "Symbol file is another output of the run"},
+        {{"--depfile", "prog.d", "--symbols", "prog.d", "prog.asm"}, "Symbol file is another output of the run"},
     };
     for (const Case& c : cases) {
         RunResult r = run_assembler_in_memory(m6809_backend, c.args, {{"prog.asm", "A EQU 1\n"}});
