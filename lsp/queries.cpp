@@ -102,7 +102,7 @@ bool Server::place_of(const json& params, Place& pl) {
     const Document* doc = document(params);
     if (!doc) return false;
     const json& pos = params.at("position");
-    int64_t line = pos.at("line").get<int64_t>(), ch = pos.at("character").get<int64_t>();
+    int64_t line = integer_of(pos.at("line")), ch = integer_of(pos.at("character"));
     if (line < 0 || static_cast<std::size_t>(line) >= doc->text.size() || ch < 0) return false;
     pl.doc = doc;
     pl.program = &program_for(doc->path);
@@ -255,10 +255,12 @@ json Server::hover(const json& params) {
             int section = static_cast<int>(s->flags & SECTION_MASK);
             if (!(s->flags & SYM_MACRO)) md += section ? ", section " + std::to_string(section) : ", absolute";
             md += "\n\n";
-            if (s->command_line) md += "defined on the command line (-D)\n\n";
+            if (s->command_line) md += "defined on the command line (-D)";
             else if (s->definition.file >= 0)
-                md += "defined at `" + shown_name(p, s->definition.file, s->definition.line) + "`\n\n";
-            else if (!s->defined) md += "not defined\n\n";
+                md += "defined at `" + shown_name(p, s->definition.file, s->definition.line) + "`";
+            else if (!s->defined) md += "not defined";
+            const std::size_t uses = s->references.size();
+            md += (md.back() == '\n' ? "" : ", ") + std::to_string(uses) + (uses == 1 ? " reference" : " references") + "\n\n";
         }
     }
 
@@ -558,8 +560,8 @@ json Server::inlay_hints(const json& params) {
     json out = json::array();
     if (file < 0) return out;
     const json& range = params.at("range");
-    int64_t first = std::max<int64_t>(0, range.at("start").at("line").get<int64_t>());
-    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, range.at("end").at("line").get<int64_t>());
+    int64_t first = std::max<int64_t>(0, integer_of(range.at("start").at("line")));
+    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, integer_of(range.at("end").at("line")));
     int running = 0, running_alternate = 0;
     for (int64_t i = first; i <= last; ++i) {
         int cycles = 0, alternate = 0;
@@ -620,6 +622,39 @@ json Server::code_lenses(const json& params) {
         }
     }
     close();
+    return out;
+}
+
+// For a selection of lines: the total of their cycles and bytes (a loop's cost), as the title of
+// an action that shows it as a message.
+json Server::code_actions(const json& params) {
+    const Document* doc = document(params);
+    if (!doc) return nullptr;
+    Program& p = program_for(doc->path);
+    fresh(p);
+    const int file = p.result.file_index(doc->path);
+    json out = json::array();
+    if (file < 0) return out;
+    const json& range = params.at("range");
+    const int64_t first = std::max<int64_t>(0, integer_of(range.at("start").at("line")));
+    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, integer_of(range.at("end").at("line")));
+    // A selection that ends at the start of a line does not take that line.
+    if (last > first && integer_of(range.at("end").at("character")) == 0) --last;
+    int cycles = 0, alternate = 0, bytes = 0, lines = 0;
+    for (int64_t i = first; i <= last; ++i)
+        for (uint32_t k : lines_at(p, file, static_cast<int32_t>(i + 1))) {
+            const ServiceLine& l = p.result.lines[k];
+            if (l.kind != LineKind::statement) continue;
+            cycles += l.cycles;
+            alternate += l.alternate_cycles;
+            bytes += l.byte_count;
+            if (!l.from_macro) ++lines;
+        }
+    if (!cycles && !bytes) return out;
+    std::string title = "Σ " + std::to_string(cycles) + " cycles";
+    if (!p.result.alternate_option.empty()) title += " (" + std::to_string(alternate) + " with OPT " + p.result.alternate_option + ")";
+    title += ", " + std::to_string(bytes) + " bytes in lines " + std::to_string(first + 1) + "-" + std::to_string(last + 1);
+    out.push_back({{"title", title}, {"command", {{"title", title}, {"command", "vork.cycles"}, {"arguments", json::array({title})}}}});
     return out;
 }
 

@@ -75,6 +75,18 @@ uint64_t line_key(int file, int32_t line) {
 
 }  // namespace
 
+int64_t integer_of(const json& j) {
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return INT64_MAX;
+        return j.get<int64_t>();
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d >= -9.0e18 && d <= 9.0e18 && d == static_cast<double>(static_cast<int64_t>(d))) return static_cast<int64_t>(d);
+    }
+    throw RequestError{INVALID_PARAMS, "Invalid params: a whole number was expected"};
+}
+
 const Backend* backend_named(std::string_view cpu) {
     std::string c = lower(cpu);
     if (c == "6809") return &m6809_backend;
@@ -165,7 +177,7 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
                        {"tokenModifiers", {"declaration", "defaultLibrary"}}};
         return {{"capabilities",
                  {{"positionEncoding", "utf-16"},
-                  {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+                  {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
                   {"hoverProvider", true},
                   {"definitionProvider", true},
                   {"referencesProvider", true},
@@ -175,6 +187,8 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
                   {"semanticTokensProvider", {{"legend", legend}, {"full", true}}},
                   {"inlayHintProvider", true},
                   {"codeLensProvider", json::object()},
+                  {"codeActionProvider", true},
+                  {"executeCommandProvider", {{"commands", json::array({"vork.cycles"})}}},
                   {"renameProvider", {{"prepareProvider", true}}}}},
                 {"serverInfo", {{"name", "vork-lsp"}, {"version", std::to_string(VERSION_MAJOR) + "." + std::to_string(VERSION_MINOR) + std::to_string(VERSION_RELEASE)}}}};
     }
@@ -216,6 +230,15 @@ json Server::dispatch(const std::string& method, const json& params, bool& handl
     if (method == "textDocument/semanticTokens/full") return semantic_tokens(params);
     if (method == "textDocument/inlayHint") return inlay_hints(params);
     if (method == "textDocument/codeLens") return code_lenses(params);
+    if (method == "textDocument/codeAction") return code_actions(params);
+    if (method == "workspace/executeCommand") {
+        // vork.cycles: the total of a selection, offered by its code action, shown as a message.
+        const json& args = params.contains("arguments") ? params["arguments"] : json();
+        if (params.value("command", "") != "vork.cycles" || !args.is_array() || args.empty() || !args[0].is_string())
+            throw RequestError{INVALID_PARAMS, "Invalid params: unknown command"};
+        notify("window/showMessage", {{"type", 3}, {"message", args[0].get<std::string>()}});
+        return nullptr;
+    }
     if (method == "textDocument/prepareRename") return prepare_rename(params);
     if (method == "textDocument/rename") return rename(params);
     handled = false;
@@ -255,10 +278,10 @@ void Server::change_document(const json& params) {
             text = change.at("text").get<std::string>();
             continue;
         }
-        // A ranged change (for a client that sends them even so): positions on the text as it is.
+        // A ranged change: positions on the text as the changes before it left it.
         LineTable t(text);
         auto offset_of = [&](const json& pos) {
-            int64_t line = pos.at("line").get<int64_t>(), ch = pos.at("character").get<int64_t>();
+            int64_t line = integer_of(pos.at("line")), ch = integer_of(pos.at("character"));
             if (line < 0) return std::size_t{0};
             if (static_cast<std::size_t>(line) >= t.size()) return text.size();
             std::string_view l = t.line(static_cast<std::size_t>(line));

@@ -58,6 +58,10 @@ struct Program {
     double last_assembly_ms = 0;
 };
 
+// A whole number of a message (a line, a character): an integer in JSON, or a fraction-free
+// number within range; anything else is refused as invalid parameters.
+int64_t integer_of(const json& j);
+
 // A request refused with an LSP error (rename of a name defined by -D, say).
 struct RequestError {
     int code;
@@ -129,6 +133,7 @@ private:
     json semantic_tokens(const json& params);
     json inlay_hints(const json& params);
     json code_lenses(const json& params);
+    json code_actions(const json& params);
     json prepare_rename(const json& params);
     json rename(const json& params);
     std::string instruction_forms(Program& p, std::string_view mnemonic);

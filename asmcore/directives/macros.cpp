@@ -334,10 +334,10 @@ void expand_macro(Assembler& as) {
     LineBuilder line;
     try {
         auto origin = as.run.macro_definitions.find(macro);
-        const std::vector<BodyPlace>* places = origin == as.run.macro_definitions.end() ? nullptr : &origin->second.lines;
-        for (std::size_t i = 0; i < body_lines.size(); ++i) {
-            substitute(as, body_lines[i], args, labels, line);
-            level.push_line(line.line(), places && i < places->size() ? (*places)[i] : BodyPlace{});
+        level.body_places = origin == as.run.macro_definitions.end() ? nullptr : &origin->second.lines;
+        for (const std::string& body : body_lines) {
+            substitute(as, body, args, labels, line);
+            level.push_line(line.line());
         }
     } catch (const std::bad_alloc&) {
         fatal_error(as, msg::heap_full);

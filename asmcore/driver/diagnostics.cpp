@@ -1,6 +1,6 @@
 // Errors and warnings (shown in pass 2 only, chained by line number), their editor form on
-// standard error and for collectors (one message per cause, follow-on messages as notes),
-// and fatal errors.
+// standard error and for an observer of the run (one message per cause, follow-on messages as
+// notes), and fatal errors.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -248,8 +248,8 @@ SourcePosition statement_position(const Assembler& as) {
     const InputState& in = as.input;
     if (in.line_from_macro) {
         const ExpansionLevel& level = in.stack.macro_levels[static_cast<std::size_t>(in.line_level)];
-        return SourcePosition{in.line_number, in.macro_line_place.file_id, in.macro_line_place.file_line,
-                              as.stmt.fault_column, level.macro};
+        const BodyPlace body = level.place_of_last_line();
+        return SourcePosition{in.line_number, body.file_id, body.file_line, as.stmt.fault_column, level.macro};
     }
     const SourceFile& level = in.stack.input_levels[in.stack.input_top];
     return SourcePosition{in.line_number, level.file_id, level.file_line, as.stmt.fault_column, nullptr};

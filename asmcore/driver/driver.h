@@ -133,16 +133,22 @@ struct ExpansionLevel {
     int32_t saved_narg = 0;
     const SymbolEntry* macro = nullptr;  // the macro whose lines these are
     SourcePosition call;                 // the statement that called it
-    std::vector<BodyPlace> places;       // the body line of each queued line
+    // Where each body line stands (queued line k is body line k): the macro's own list, which a
+    // definition met inside the expansion may change, so it is read with a bounds check.
+    const std::vector<BodyPlace>* body_places = nullptr;
     int32_t outer_local_scope = 0;  // the span of local labels the call interrupted
     std::string text;
     std::vector<uint32_t> line_ends;
     std::size_t next_line = 0;
     bool has_line() const { return next_line < line_ends.size(); }
-    void push_line(std::string_view line, BodyPlace place = {}) {
+    void push_line(std::string_view line) {
         text.append(line);
         line_ends.push_back(static_cast<uint32_t>(text.size()));
-        places.push_back(place);
+    }
+    // The body line of the line taken last.
+    BodyPlace place_of_last_line() const {
+        if (!body_places || next_line == 0 || next_line > body_places->size()) return {};
+        return (*body_places)[next_line - 1];
     }
     std::string_view take_line() {
         std::size_t begin = next_line ? line_ends[next_line - 1] : 0;
@@ -153,7 +159,6 @@ struct ExpansionLevel {
     void clear() {
         text.clear();
         line_ends.clear();
-        places.clear();
         next_line = 0;
     }
 };
@@ -177,7 +182,6 @@ struct InputState {
     bool line_has_nul = false;  // the last line read holds a NUL character (which ends it)
     bool line_from_macro = false;  // the last line read came from an expansion queue
     int line_level = 0;            // ... and the macro level of that queue
-    BodyPlace macro_line_place;    // ... and the body line it was made from
     int32_t line_number = 0;
     bool end_seen = false;
     // The text of every source that can be read only once (a pipe, a FIFO, a socket), read

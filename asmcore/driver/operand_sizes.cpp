@@ -29,6 +29,7 @@ void note_sized_statement(Assembler& as, std::size_t ordinal) {
     }
     s.line_address = st.line_address;
     s.narg = as.symbols.narg_symbol ? as.symbols.narg_symbol->value : 0;
+    s.local_scope = as.symbols.local_scope;
     s.line_section = st.line_section;
     s.current_section = sec.current_section;
     s.current_block = sec.current_block;
@@ -39,6 +40,9 @@ void note_sized_statement(Assembler& as, std::size_t ordinal) {
     s.secondary_table_this_pass = as.opt.secondary_table_this_pass;
     s.left_to_right = as.opt.left_to_right;
     s.auto_branch = as.opt.auto_branch;
+    s.strict = as.opt.strict;
+    s.zero_offset_kept = as.opt.zero_offset_kept;
+    s.direct_page_declared = as.opt.direct_page_declared;
     try {
         relax.texts.append(text);
         relax.statements.push_back(s);
@@ -53,7 +57,8 @@ void note_forward_directive(Assembler& as, uint16_t n) {
     case handler::rmb: case handler::org: case handler::equ: case handler::set: case handler::bsz:
     case handler::fill: case handler::section: case handler::comm: case handler::uncomm:
     case handler::if_: case handler::ifeq: case handler::ifne: case handler::ifgt: case handler::ifge:
-    case handler::iflt: case handler::ifle:
+    case handler::iflt: case handler::ifle: case handler::ifdef: case handler::ifndef: case handler::rzb:
+    case handler::align: case handler::direct:
         as.relax.hazard = true;
         return;
     default:
@@ -76,6 +81,7 @@ bool forms_hold_their_values(Assembler& as) {
     const SectionState sections = sec;
     const OptionState options = opt;
     const int32_t narg_value = narg ? narg->value : 0;
+    const int32_t local_scope = as.symbols.local_scope;
     relax.checking = true;
     relax.check_failed = relax.check_grew = false;
     bool same_statements = true;
@@ -98,8 +104,12 @@ bool forms_hold_their_values(Assembler& as) {
         opt.secondary_table_this_pass = s.secondary_table_this_pass;
         opt.left_to_right = s.left_to_right;
         opt.auto_branch = s.auto_branch;
+        opt.strict = s.strict;
+        opt.zero_offset_kept = s.zero_offset_kept;
+        opt.direct_page_declared = s.direct_page_declared;
         opt.relax = true;
         if (narg) narg->value = s.narg;
+        as.symbols.local_scope = s.local_scope;
         // The line is cut again into its fields; the operation word must name the same
         // instruction (a macro of that name defined later would not).
         std::memcpy(as.input.source_line, relax.texts.data() + s.text_begin, s.text_length);
@@ -113,6 +123,9 @@ bool forms_hold_their_values(Assembler& as) {
         relax.next = s.ordinal;
         as.backend->assemble_instruction(as, row->value, row->class_code);
         if (relax.next != s.ordinal + 1) same_statements = false;
+        // One operand that does not hold its value means another round, which reads the values
+        // this one arrived at for every other operand as well.
+        if (!same_statements || relax.check_failed) break;
     }
     relax.checking = false;
     as.emit.location_counter = location_counter;
@@ -122,6 +135,7 @@ bool forms_hold_their_values(Assembler& as) {
     sec = sections;
     opt = options;
     if (narg) narg->value = narg_value;
+    as.symbols.local_scope = local_scope;
     set_operand_text(st, "");
     as.input.source_line[0] = '\0';
     as.input.source_length = 0;

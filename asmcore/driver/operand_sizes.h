@@ -32,6 +32,7 @@ struct SizedStatement {
     uint32_t estimate_flags = 0;
     int32_t line_address = 0;
     int32_t narg = 0;
+    int32_t local_scope = 0;  // the span of local labels the statement lies in
     uint16_t line_section = 0;
     uint16_t current_section = 0;
     SymbolEntry* current_block = nullptr;
@@ -39,6 +40,7 @@ struct SizedStatement {
     uint8_t direct_page = 0;
     uint8_t cpu_modes_this_pass = 0;
     bool secondary_table_this_pass = false, left_to_right = false, auto_branch = false;
+    bool strict = false, zero_offset_kept = false, direct_page_declared = false;
 };
 
 // The memory of the forms chosen. A sized operand is an instruction operand for which the
@@ -78,7 +80,7 @@ struct RelaxState {
 void note_sized_statement(Assembler& as, std::size_t ordinal);
 void note_forward_directive(Assembler& as, uint16_t handler_number);
 // At the end of a round without hazard: assembles the noted statements again with the symbol
-// values the round ended with, and gives each sized operand the form that value needs. True when
-// every form already held its value: then pass 2, which lays the program out as this round did,
-// meets the same values, and no further round is needed.
+// values the round ended with, until one needs a longer form than it has (which it is given). True
+// when every form held its value: then pass 2, which lays the program out as this round did, meets
+// the same values, and no further round is needed.
 bool forms_hold_their_values(Assembler& as);

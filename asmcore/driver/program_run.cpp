@@ -320,7 +320,7 @@ void run_first_pass(Assembler& as) {
             if (forms_hold_their_values(as)) break;
             same_forms = !relax.check_grew;
         }
-        if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled);
+        if (relax.round == RELAX_ROUND_LIMIT) fatal_error(as, msg::relax_not_settled, {}, false);
         select_section(as, 0, nullptr);
         reset_for_pass(as);
         as.opt = options;

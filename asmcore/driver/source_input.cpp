@@ -125,7 +125,6 @@ int read_source_line(Assembler& as) {
     while (st.expanding_macro) {
         ExpansionLevel& level = st.macro_levels[st.macro_depth];
         if (level.has_line()) {
-            in.macro_line_place = level.places[level.next_line];
             in.line_level = st.macro_depth;
             std::string_view line = level.take_line();
             std::size_t n = std::min(line.size(), MACRO_LINE_CUT);

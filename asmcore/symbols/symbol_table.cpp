@@ -100,16 +100,16 @@ SymbolEntry* lookup(SymbolState& st, const NameKey& name, uint32_t hash) {
 }
 
 // In pass 2, the entry the same lookup found in pass 1 when its name matches; else null.
-SymbolEntry* retrace(const Assembler& as, LookupTrail& trail, const NameKey& key) {
-    if (as.run.pass != 2 || trail.next >= trail.found.size()) return nullptr;
+SymbolEntry* retrace(LookupTrail& trail, const NameKey& key) {
+    if (!trail.follow || trail.next >= trail.found.size()) return nullptr;
     SymbolEntry* e = trail.found[trail.next++];
     return same_name(*e, key) ? e : nullptr;
 }
 
 // Pass 1: notes the entry a lookup ended on. A trail cut short by lack of memory only makes
 // pass 2 fall back to probing.
-void record(const Assembler& as, LookupTrail& trail, SymbolEntry& e) {
-    if (as.run.pass != 1) return;
+void record(LookupTrail& trail, SymbolEntry& e) {
+    if (!trail.note) return;
     try {
         trail.found.push_back(&e);
     } catch (const std::bad_alloc&) {
@@ -147,14 +147,14 @@ SymbolEntry& insert_entry(Assembler& as, const ScannedName& name, const NameKey&
 SymbolEntry& find_or_enter(Assembler& as, LookupTrail& trail, const ScannedName& name, int32_t value, uint32_t flags,
                            int32_t line, bool& entered) {
     NameKey key = key_of(name);
-    SymbolEntry* e = retrace(as, trail, key);
+    SymbolEntry* e = retrace(trail, key);
     if (!e) {
         uint32_t hash = name_hash(key);
         e = lookup(as.symbols, key, hash);
         entered = e == nullptr;
         if (entered) e = &insert_entry(as, name, key, hash, value, flags, line);
     }
-    record(as, trail, *e);
+    record(trail, *e);
     return *e;
 }
 
@@ -301,9 +301,13 @@ std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry) {
 }
 
 void restart_lookup_trails(Assembler& as) {
+    // A round of pass 1 after the first (OPT relax) takes the path of the first.
+    const bool first_pass = as.run.pass == 1 && as.relax.round <= 1;
     for (LookupTrail* trail : {&as.symbols.definitions, &as.symbols.references}) {
-        if (as.run.pass == 1) trail->found.clear();
+        if (first_pass) trail->found.clear();
         trail->next = 0;
+        trail->note = first_pass;
+        trail->follow = !first_pass;
     }
     as.symbols.local_scope = 0;
 }

@@ -121,9 +121,12 @@ struct SymbolSlot {
 // The entries one kind of lookup found in pass 1, in order. Pass 2 makes the same lookups in
 // the same order wherever it takes the same path through the source, so it tries the entry at
 // its position first and takes it when the name matches; only a mismatch hashes and probes.
+// The later rounds of pass 1 under OPT relax follow the first round's trail in the same way.
 struct LookupTrail {
     BlockStore<SymbolEntry*, 13> found;  // grows without copying what it holds
     std::size_t next = 0;  // pass 2: position of the next lookup
+    bool follow = false;   // this pass follows the trail
+    bool note = false;     // ... or notes it
 };
 
 constexpr int RECENT_BITS = 8;  // 256 recently found entries are kept
@@ -187,7 +190,8 @@ std::vector<std::string>& edit_macro_body(Assembler& as, SymbolEntry& entry);
 // The entry's referring lines, ascending. Valid until the next reference is recorded.
 std::span<const int32_t> references_of(Assembler& as, const SymbolEntry& entry);
 // At the start of a pass over the source: pass 1 begins its lookup trails afresh (the names
-// entered before it are not part of them), pass 2 follows them from their head.
+// entered before it are not part of them), pass 2 and the later rounds of pass 1 under OPT
+// relax follow them from their head.
 void restart_lookup_trails(Assembler& as);
 // The table's name of the local label `name` (written name@, given here without the @) in the
 // current span: name@L, L the line that opened the span, the name cut so that the whole fits

@@ -264,14 +264,19 @@ void encode_instruction(Assembler& as, uint16_t value, int8_t class_code) {
 
 // The cycles above are the 6800's. From the OPT z01 line on the listing shows the 6801's own figure of the
 // opcode assembled, from the OPT h6301 line on the 6301's (the code bytes are kept for the listing in
-// pass 2, the pass that lists).
+// pass 2, the pass that lists); a branch over a JMP (OPT autobranch) adds the JMP's.
 void assemble_6800_instruction(Assembler& as, uint16_t value, int8_t class_code) {
     const int first = as.emit.line_code_count;
     encode_instruction(as, value, class_code);
     if (!as.opt.opt_cycles || !as.opt.secondary_table_this_pass || as.emit.line_code_count <= first) return;
     const uint8_t opcode = as.emit.line_code[static_cast<std::size_t>(first)];
     const bool hd6301 = (as.opt.cpu_modes_this_pass & CPU_MODE_TERTIARY) != 0;
-    if (int n = hd6301 ? hd6301_cycles(opcode) : m6801_cycles(opcode)) as.stmt.line_cycles = n;
+    auto cycles_of = [hd6301](uint8_t op) { return hd6301 ? hd6301_cycles(op) : m6801_cycles(op); };
+    if (int n = cycles_of(opcode)) as.stmt.line_cycles = n;
+    constexpr uint8_t JMP_EXTENDED = 0x7E;
+    if (class_code == CL_BRANCH && as.emit.line_code_count - first == 5 &&
+        as.emit.line_code[static_cast<std::size_t>(first + 2)] == JMP_EXTENDED)
+        as.stmt.line_cycles += cycles_of(JMP_EXTENDED);
 }
 
 }  // namespace m6800

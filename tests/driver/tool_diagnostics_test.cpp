@@ -4,6 +4,7 @@
 // matchers of editors; the listing stays as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "targets/m6809/m6809.h"
@@ -228,6 +229,31 @@ TEST(ToolDiagnostics, MessagesSayWhatWasMeantAndNameTheFile) {
     EXPECT_NE(missing.err.find("vork6809: error: can't open: gone.asm: No such file or directory\n"),
               std::string::npos)
         << missing.err;
+}
+
+// A missing INCLUDE: one message in its place, naming the file, with a note that sums up the
+// names no line defined (used before it or after it); their own messages are left out, and a
+// second missing file has no note. The classic lines and the count keep every error.
+TEST(ToolDiagnostics, AMissingIncludeIsOneMessageWithItsSummary) {
+    const std::string source =
+        " JSR PUTC\n"          // 1
+        " INCLUDE io.inc\n"    // 2
+        " LDA PORT\n"          // 3
+        " BNE NOWHERE\n"       // 4: the branch range is a follow-on
+        " INCLUDE more.inc\n"  // 5
+        " BOGUS\n";            // 6
+    RunResult r = run_assembler_in_memory(m6809_backend, {"--diagnostics=gnu", "m.asm"}, {{"m.asm", source}});
+    const std::vector<std::string> expected = {
+        "m.asm:2:10: error: File not found: io.inc: No such file or directory",
+        "m.asm:2:10: note: 3 undefined symbols, perhaps defined in this file (their messages are not shown): "
+        "NOWHERE PORT PUTC",
+        "m.asm:5:10: error: File not found: more.inc: No such file or directory",
+        "m.asm:6:2: error: Unrecognized Mnemonic: BOGUS",
+    };
+    EXPECT_EQ(tool_lines(r.err), expected) << r.err;
+    RunResult classic = run_assembler_in_memory(m6809_backend, {"m.asm"}, {{"m.asm", source}});
+    EXPECT_EQ(classic.status, r.status);
+    EXPECT_EQ(std::count(classic.out.begin(), classic.out.end(), '*') / 5, r.status) << classic.out;
 }
 
 // -q: no banner; after a clean run no report on the console, while a listing keeps its own;

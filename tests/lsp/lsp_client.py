@@ -113,6 +113,10 @@ class Client:
         self.notify("textDocument/didOpen", {"textDocument": {"uri": "file://" + path, "languageId": "asm",
                                                               "version": version, "text": text}})
 
+    def change_range(self, path, change, version):
+        self.notify("textDocument/didChange", {"textDocument": {"uri": "file://" + path, "version": version},
+                                               "contentChanges": [change]})
+
     def change(self, path, text, version):
         self.notify("textDocument/didChange", {"textDocument": {"uri": "file://" + path, "version": version},
                                                "contentChanges": [{"text": text}]})

@@ -1,6 +1,6 @@
 -- End to end through Neovim's own LSP client (headless): a three-file program, its diagnostics,
 -- a hover, go to definition into an include, references and a rename applied to the buffers.
--- Run: VORK_LSP=build/vork-lsp nvim --headless --clean -c 'luafile tests/lsp/nvim_session.lua'
+-- Run: VORK_LSP=build/vork-lsp nvim --headless --clean -n -i NONE -c 'luafile tests/lsp/nvim_session.lua'
 local server = os.getenv('VORK_LSP')
 local dir = vim.fn.tempname()
 vim.fn.mkdir(dir, 'p')
@@ -80,6 +80,16 @@ if edit then
   local io_buf = vim.fn.bufnr(dir .. '/io.asm')
   check(vim.api.nvim_buf_get_lines(buf, 2, 4, false)[1] == '        JSR     PUTCHAR', 'rename changes the calls')
   check(vim.api.nvim_buf_get_lines(io_buf, 0, 1, false)[1] == 'PUTCHAR    STA     $E000', 'rename changes the label in io.asm')
+  -- The server follows the edited buffers (main.asm by its changes, io.asm opened now).
+  vim.lsp.buf_attach_client(io_buf, id)
+  local renamed
+  vim.wait(5000, function()
+    local h = request('textDocument/hover', at(2, 17))
+    renamed = h and h.contents and h.contents.value or ''
+    return renamed:find('defined at `io.asm:1`') ~= nil
+  end, 100)
+  check(renamed:find('%*%*PUTCHAR%*%*') ~= nil and renamed:find('defined at `io.asm:1`') ~= nil,
+    'after the rename PUTCHAR is defined in io.asm: ' .. renamed:sub(1, 60))
 end
 
 vim.lsp.stop_client(id)

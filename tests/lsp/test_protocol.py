@@ -48,6 +48,26 @@ def pos(line, character):
     return {"line": line, "character": character}
 
 
+def position_of(text, offset):
+    """The LSP position (line, UTF-16 units) of a character offset of text."""
+    before = text[:offset]
+    line = before.count("\n")
+    column = before[before.rfind("\n") + 1:]
+    return pos(line, len(column.encode("utf-16-le")) // 2)
+
+
+def ranged_change(old, new):
+    """The change from old to new as one replaced range of old."""
+    start = 0
+    while start < min(len(old), len(new)) and old[start] == new[start]:
+        start += 1
+    end_old, end_new = len(old), len(new)
+    while end_old > start and end_new > start and old[end_old - 1] == new[end_new - 1]:
+        end_old -= 1
+        end_new -= 1
+    return {"range": {"start": position_of(old, start), "end": position_of(old, end_old)}, "text": new[start:end_new]}
+
+
 class ProgramTest(unittest.TestCase):
     """The methods on the three-file program."""
 
@@ -89,7 +109,7 @@ class ProgramTest(unittest.TestCase):
     def test_hover_on_symbol_instruction_and_directive(self):
         text = self.call("textDocument/hover", self.at(self.main, 3, 18))["contents"]["value"]
         self.assertIn("**COUNT** = `$0003` (3)", text)
-        self.assertIn("defined at `data.asm:1`", text)
+        self.assertIn("defined at `data.asm:1`, 2 references", text)
         # LDX #TABLE: its address, bytes and cycles, and the forms of LDX.
         text = self.call("textDocument/hover", self.at(self.main, 2, 9))["contents"]["value"]
         self.assertIn("`$1000: 8E 10 ", text)
@@ -180,6 +200,12 @@ class ProgramTest(unittest.TestCase):
         hints = self.call("textDocument/inlayHint", {"textDocument": {"uri": uri(self.main)},
                                                      "range": {"start": pos(4, 0), "end": pos(6, 0)}})
         self.assertEqual([(h["position"]["line"], h["label"]) for h in hints], [(4, "8~"), (5, "2~ Σ10"), (6, "3~ Σ13")])
+        actions = self.call("textDocument/codeAction", {"textDocument": {"uri": uri(self.main)}, "context": {"diagnostics": []},
+                                                         "range": {"start": pos(4, 0), "end": pos(7, 0)}})
+        self.assertEqual([a["title"] for a in actions], ["Σ 13 cycles, 6 bytes in lines 5-7"])
+        self.assertIsNone(self.call("workspace/executeCommand", actions[0]["command"]))
+        shown = [n for n in self.client.notifications if n.get("method") == "window/showMessage"]
+        self.assertEqual(shown[-1]["params"], {"type": 3, "message": "Σ 13 cycles, 6 bytes in lines 5-7"})
         lenses = self.call("textDocument/codeLens", {"textDocument": {"uri": uri(self.main)}})
         titles = {l["range"]["start"]["line"]: l["command"]["title"] for l in lenses}
         self.assertEqual(titles[4], "16 cycles, 8 bytes to the next label")
@@ -338,9 +364,12 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(c.request("textDocument/hover", {"textDocument": 5})["error"]["code"], -32602)
         path = self.write("a.asm", "  NOP\n")
         c.open(path, "  NOP\n")
-        for line, ch in ((99, 0), (0, 999), (-1, 0), (0, -5)):
+        for line, ch in ((99, 0), (0, 999), (-1, 0), (0, -5), (2**63 + 5, 0), (3.0, 0)):
             reply = c.request("textDocument/hover", {"textDocument": {"uri": uri(path)}, "position": pos(line, ch)})
             self.assertNotIn("error", reply)
+        for bad in ("1", 0.5, None, 1e300, -1e300):
+            reply = c.request("textDocument/hover", {"textDocument": {"uri": uri(path)}, "position": pos(bad, 0)})
+            self.assertEqual(reply["error"]["code"], -32602, bad)
         unknown = {"textDocument": {"uri": uri(self.dir + "/never.asm")}, "position": pos(0, 0)}
         self.assertIsNone(c.request("textDocument/definition", unknown)["result"])
         self.assertEqual(c.request("textDocument/documentSymbol", {"textDocument": {"uri": "untitled:1"}})["result"], None)
@@ -380,10 +409,12 @@ class ServerTest(unittest.TestCase):
                  "  IF BASE", "  ELSE", "  ENDIF", "  OPT z01,cycle", "  LDX [,Y++]", "  SECTION 2", "X  RMB 4",
                  "  INCLUDE prog.asm", "  ORG *+$FFFF", "  FILL 1,$10000", "  END"]
         text = ["  INCLUDE defs.asm", "  NOP"]
-        c.open(path, "\n".join(text))
+        old = "\n".join(text)
+        c.open(path, old)
         methods = ["textDocument/hover", "textDocument/completion", "textDocument/definition",
                    "textDocument/references", "textDocument/semanticTokens/full", "textDocument/documentSymbol",
-                   "textDocument/inlayHint", "textDocument/codeLens", "textDocument/prepareRename"]
+                   "textDocument/inlayHint", "textDocument/codeLens", "textDocument/codeAction",
+                   "textDocument/prepareRename"]
         for version in range(2, 302):
             kind = rng.randrange(4)
             at = rng.randrange(len(text) + 1)
@@ -394,10 +425,16 @@ class ServerTest(unittest.TestCase):
             elif kind == 2:
                 line = text[min(at, len(text) - 1)]
                 cut = rng.randrange(len(line) + 1)
-                text[min(at, len(text) - 1)] = line[:cut] + rng.choice(["", "\\", "'", "#", "$", " ", "\u00e9", "\t", "ZZ"])
+                text[min(at, len(text) - 1)] = line[:cut] + rng.choice(["", "\\", "'", "#", "$", " ", "\u00e9", "\t", "ZZ",
+                                                                         "\U0001F600"])
             else:
                 text = text[:60]
-            c.change(path, "\n".join(text), version)
+            new = "\n".join(text)
+            if version % 10 == 0:  # now and then the whole text; the last edits are ranged
+                c.change(path, new, version)
+            else:
+                c.change_range(path, ranged_change(old, new), version)
+            old = new
             method = rng.choice(methods)
             params = {"textDocument": {"uri": uri(path)}, "position": pos(rng.randrange(len(text) + 2), rng.randrange(30)),
                       "context": {"includeDeclaration": True},
@@ -408,8 +445,22 @@ class ServerTest(unittest.TestCase):
                 self.assertEqual((method, reply["error"]["code"]), ("textDocument/prepareRename", -32803))
             else:
                 self.assertIn("result", reply)
-        self.assertIsInstance(self.messages(path), list)
         self.assertIsNone(c.proc.poll())
+        # The text the server holds after the ranged changes is the text of the client: a second
+        # server given the whole text says the same.
+        c.notifications.clear()
+        c.notify("textDocument/didSave", {"textDocument": {"uri": uri(path)}})
+        after_edits = self.messages(path)
+        fresh = Client(SERVER)
+        try:
+            fresh.initialize(self.dir)
+            fresh.open(path, old)
+            self.assertEqual(after_edits, [d["message"] for d in fresh.diagnostics(uri(path))])
+            tokens = {"textDocument": {"uri": uri(path)}}
+            self.assertEqual(c.request("textDocument/semanticTokens/full", tokens)["result"],
+                             fresh.request("textDocument/semanticTokens/full", tokens)["result"])
+        finally:
+            self.assertEqual(fresh.close(), 0)
 
 
 if __name__ == "__main__":

@@ -55,6 +55,11 @@ TEST(M6800Relax, AutobranchOutOfReachJumps) {
     EXPECT_NE(a.line(5).find("BD 10 D5      > [ 9 ]"), std::string::npos) << a.line(5);
     EXPECT_NE(a.line(6).find("26 00           [ 4 ]"), std::string::npos) << a.line(6);
     EXPECT_NE(a.listing.find("  Sizes Changed -- 00004 (00008)"), std::string::npos) << a.listing;
+
+    // After OPT z01 the 6801's figures: BNE 3 and JMP 3.
+    const Assembly z01 = assemble_6800(" OPT z01,autobranch\n ORG $1000\n BEQ FAR\n RMB 200\nFAR RTS\n END\n", {"-c"});
+    EXPECT_EQ(z01.bytes_at(0x1000), "26 03 7E 10 CD");
+    EXPECT_NE(z01.line(3).find("26 03 7E 10 CD> [ 6 ]"), std::string::npos) << z01.line(3);
 }
 
 }  // namespace

@@ -74,6 +74,21 @@ TEST(M6809Relax, ForwardReferencesTakeTheirShortestForms) {
     EXPECT_EQ(two_pass.listing.find("Sizes Changed"), std::string::npos);
 }
 
+// Local labels of the same name in two spans: the check at the end of a round reads each forward
+// reference in its own span. The first span's offset needs 16 bits, the second's none.
+TEST(M6809Relax, LocalLabelsInTheirOwnSpans) {
+    const Assembly a = assemble(
+        " OPT relax\n"
+        " ORG $1000\n"
+        "FIRST LDA off@,X\n"
+        "off@ EQU $1234\n"
+        "SECOND LDA off@,X\n"
+        "off@ EQU 0\n"
+        " END\n");
+    EXPECT_EQ(a.messages(), "");
+    EXPECT_EQ(a.bytes_at(0x1000), "A6 89 12 34 A6 84");
+}
+
 // The 6309's W register has no offset or a 16-bit one.
 TEST(M6809Relax, HD6309WOffsets) {
     const Assembly a = assemble(
