@@ -283,41 +283,59 @@ bool RealLinkerFiles::read(const std::string& name, std::string& text) {
 }
 
 bool RealLinkerFiles::write_all(const std::vector<std::pair<std::string, std::string>>& outputs, std::string& failed) {
-    // Each temporary file is registered, so that a signal that ends the link removes it.
-    std::vector<std::string> temporaries;
-    std::vector<int> slots;
+    // Each temporary file is registered, so that a signal that ends the link removes it. An
+    // existing file that may be written, in a folder that takes no new file, is written in
+    // place instead, once every temporary file is complete.
+    std::vector<std::string> temporaries(outputs.size());
+    std::vector<int> slots(outputs.size(), -1);
+    std::vector<bool> in_place(outputs.size(), false);
     auto remove_all = [&] {
-        for (std::size_t i = 0; i < temporaries.size(); ++i) {
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (temporaries[i].empty()) continue;
             std::remove(temporaries[i].c_str());
             release_temporary(slots[i]);
         }
     };
-    for (const auto& [name, text] : outputs) {
-        std::string temporary = name + ".vorklink-tmp" + std::to_string(::getpid());
-        int slot = -1;
-        std::remove(temporary.c_str());  // left by an earlier run of this process number
-        int fd = open_registered_temporary(temporary.c_str(), O_WRONLY | O_CLOEXEC, 0666, slot);
+    auto write_to = [](int fd, const std::string& text) {
         std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (fd >= 0 && !f) ::close(fd);
-        if (fd >= 0) {
-            temporaries.push_back(temporary);
-            slots.push_back(slot);
-        }
         bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
         if (f && std::fclose(f) != 0) ok = false;
-        if (!ok) {
+        return ok;
+    };
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [name, text] = outputs[i];
+        std::string temporary = name + ".vorklink-tmp" + std::to_string(::getpid());
+        std::remove(temporary.c_str());  // left by an earlier run of this process number
+        int fd = open_registered_temporary(temporary.c_str(), O_WRONLY | O_CLOEXEC, 0666, slots[i]);
+        if (fd < 0 && (errno == EACCES || errno == EPERM) && ::access(name.c_str(), W_OK) == 0) {
+            in_place[i] = true;
+            continue;
+        }
+        if (fd >= 0) temporaries[i] = temporary;
+        if (!write_to(fd, text)) {
             failed = name;
             remove_all();
             return false;
         }
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!in_place[i]) continue;
+        if (!write_to(::open(outputs[i].first.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC), outputs[i].second)) {
+            failed = outputs[i].first;
+            remove_all();
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (in_place[i]) continue;
         if (std::rename(temporaries[i].c_str(), outputs[i].first.c_str()) != 0) {
             failed = outputs[i].first;
             remove_all();
             return false;
         }
         release_temporary(slots[i]);
+        temporaries[i].clear();
     }
     return true;
 }

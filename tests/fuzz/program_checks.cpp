@@ -157,8 +157,10 @@ void lower_run_limits_for_fuzzing() { lowered_limits = true; }
 
 std::string check_program(const Backend& backend, const GeneratedProgram& program, int* bytes_checked) {
     Run run = assemble(backend, program.args, program.files);
-    if (run.status == -1 && run.out.find("FULL") == std::string::npos && run.out.find("too long") == std::string::npos)
-        return with_program("fatal run: " + run.out.substr(run.out.size() > 400 ? run.out.size() - 400 : 0), program.files);
+    // A fatal run is one of the run-wide limits (its message on the console or on standard error).
+    const std::string console = run.out + run.err;
+    if (run.status == -1 && console.find("FULL") == std::string::npos && console.find("too long") == std::string::npos)
+        return with_program("fatal run: " + console.substr(console.size() > 400 ? console.size() - 400 : 0), program.files);
     const std::string& listing = run.files.count("prog.lst") ? run.files.at("prog.lst") : run.out;
     // The passes disagree where a Phasing Error is reported with no error before it: a faulty
     // statement (a block declared COMM and UNCOMM, say) may move the labels after it. (So does a

@@ -1,5 +1,7 @@
 // The real vorklink program on disk: exit statuses, outputs created only by a successful run
 // (an existing image and map stay as they were after an error), --help and --version.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +24,24 @@ TEST(VorklinkProgram, LinksAssembledModulesIntoFiles) {
     EXPECT_NE(read_file(dir + "/main.map").find("SUB              $E003"), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find("vorklink-tmp"), std::string::npos) << entry.path();
+}
+
+TEST(VorklinkProgram, AnOutputInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    std::string dir = make_temp_directory("vorklink-read-only");
+    assemble_file("vork6809", dir, "main", "        PSCT\nGO      RTS\n        END GO\n");
+    for (const char* name : {"main.s19", "main.map"}) {
+        write_file(dir + "/" + name, "old");
+        ASSERT_EQ(chmod((dir + "/" + name).c_str(), 0666), 0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    const std::string out = make_temp_directory("vorklink-read-only-out") + "/out";
+    EXPECT_EQ(run_process_without_root(VORKLINK + " -s PSCT=\\$E000 -m main.map main.ro", dir, out), 0) << read_file(out);
+    EXPECT_EQ(read_file(dir + "/main.s19"), "S104E00039E2\nS903E0001C\n");
+    EXPECT_NE(read_file(dir + "/main.map").find("PSCT"), std::string::npos);
+    // A new file still cannot be made there.
+    EXPECT_EQ(run_process_without_root(VORKLINK + " -o new.s19 main.ro", dir, out), 1);
+    EXPECT_NE(read_file(out).find("cannot write new.s19"), std::string::npos) << read_file(out);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
 }
 
 TEST(VorklinkProgram, AnErrorLeavesTheOutputsAsTheyWere) {

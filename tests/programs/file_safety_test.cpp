@@ -1,9 +1,7 @@
 // The real program against real files and descriptors: full devices, outputs that are inputs,
 // fatal runs, closed standard streams, directories and endless devices.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -251,22 +249,6 @@ TEST(FileSafety, ASourceReadOnceIsBounded) {
     EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.s19"}));
 }
 
-// Runs a shell command in `dir` as a user who may not write there: as root (who may write
-// anywhere) the command runs as the user nobody. Standard output goes to `out`.
-int run_without_root(const std::string& command, const std::string& dir, const std::string& out) {
-    pid_t pid = fork();
-    if (pid != 0) {
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || chdir(dir.c_str()) != 0) _exit(120);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(122);
-}
-
 TEST(FileSafety, AnOutputInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     std::string dir = make_temp_directory("read-only-folder");
     RemovedAtEnd cleanup(dir);
@@ -283,17 +265,17 @@ TEST(FileSafety, AnOutputInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     const std::string out = make_temp_directory("read-only-folder-out") + "/out";
 
     // Written in place, listing and object.
-    EXPECT_EQ(run_without_root(vork6809 + " -l prog.asm", dir, out), 0) << read_file(out);
+    EXPECT_EQ(run_process_without_root(vork6809 + " -l prog.asm", dir, out), 0) << read_file(out);
     EXPECT_EQ(read_file(dir + "/prog.s19"), OBJECT);
     EXPECT_NE(read_file(dir + "/prog.lst").find("FCB        1,2"), std::string::npos);
     // Every write is still checked: a file size limit of 4 KiB stops the object mid-way.
-    EXPECT_EQ(run_without_root("trap '' XFSZ; ulimit -f 4; " + vork6809 + " big.asm", dir, out), 255);
+    EXPECT_EQ(run_process_without_root("trap '' XFSZ; ulimit -f 4; " + vork6809 + " big.asm", dir, out), 255);
     EXPECT_NE(read_file(out).find("Object file write error"), std::string::npos) << read_file(out);
     // A run with errors writes its object as any run does.
-    EXPECT_EQ(run_without_root(vork6809 + " bad.asm", dir, out), 1) << read_file(out);
+    EXPECT_EQ(run_process_without_root(vork6809 + " bad.asm", dir, out), 1) << read_file(out);
     EXPECT_EQ(read_file(dir + "/bad.s19"), "S104000001FA\nS9030000FC\n");
     // A new file cannot be made there.
-    EXPECT_EQ(run_without_root(vork6809 + " -o new prog.asm", dir, out), 255);
+    EXPECT_EQ(run_process_without_root(vork6809 + " -o new prog.asm", dir, out), 255);
     EXPECT_NE(read_file(out).find("Can't create object file"), std::string::npos) << read_file(out);
     EXPECT_EQ(names_in(dir), (std::set<std::string>{"prog.asm", "big.asm", "bad.asm", "prog.s19", "prog.lst",
                                                     "big.s19", "bad.s19"}));

@@ -1,6 +1,7 @@
 // In-process and process runners for the tests.
 #include "tests/support/harness.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,4 +131,18 @@ ProcessResult run_process(const std::string& command, const std::string& directo
     std::remove(out_path.c_str());
     std::remove(err_path.c_str());
     return r;
+}
+
+int run_process_without_root(const std::string& command, const std::string& directory, const std::string& output) {
+    pid_t pid = fork();
+    if (pid != 0) {
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || chdir(directory.c_str()) != 0) _exit(120);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(121);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(122);
 }

@@ -66,6 +66,10 @@ struct ProcessResult {
 
 // Runs a shell command in `directory`, capturing its streams.
 ProcessResult run_process(const std::string& command, const std::string& directory);
+// Runs a shell command in `directory` as a user without the rights of root (as root, who may
+// write anywhere, as the user nobody), standard output and error into the file `output`.
+// The exit status, or -1.
+int run_process_without_root(const std::string& command, const std::string& directory, const std::string& output);
 // A fresh empty directory under the build tree, removed when the test process ends.
 std::string make_temp_directory(const std::string& tag);
 std::string read_file(const std::string& path);
