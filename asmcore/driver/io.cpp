@@ -146,20 +146,16 @@ private:
     bool rereadable_;
 };
 
+// A text of its own, handed out by a TextInput over it.
 class StringInput final : public InputFile {
 public:
-    StringInput(std::string text, bool rereadable) : text_(std::move(text)), rereadable_(rereadable) {}
+    StringInput(std::string text, bool rereadable) : text_(std::move(text)), reader_(text_), rereadable_(rereadable) {}
     bool rereadable() const override { return rereadable_; }
-    std::size_t read(char* buf, std::size_t cap) override {
-        std::size_t n = std::min(cap, text_.size() - pos_);
-        std::memcpy(buf, text_.data() + pos_, n);
-        pos_ += n;
-        return n;
-    }
+    std::size_t read(char* buf, std::size_t cap) override { return reader_.read(buf, cap); }
 
 private:
     std::string text_;
-    std::size_t pos_ = 0;
+    TextInput reader_;
     bool rereadable_;
 };
 
