@@ -559,18 +559,12 @@ json Server::inlay_hints(const json& params) {
     const int file = p.result.file_index(doc->path);
     json out = json::array();
     if (file < 0) return out;
-    const json& range = params.at("range");
-    int64_t first = std::max<int64_t>(0, integer_of(range.at("start").at("line")));
-    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, integer_of(range.at("end").at("line")));
+    int64_t first, last;
+    range_lines(params.at("range"), *doc, first, last);
     int running = 0, running_alternate = 0;
     for (int64_t i = first; i <= last; ++i) {
-        int cycles = 0, alternate = 0;
-        for (uint32_t k : lines_at(p, file, static_cast<int32_t>(i + 1))) {
-            const ServiceLine& l = p.result.lines[k];
-            if (l.kind != LineKind::statement) continue;
-            cycles += l.cycles;
-            alternate += l.alternate_cycles;
-        }
+        const LineCost cost = line_cost(p, file, static_cast<int32_t>(i + 1));
+        const int cycles = cost.cycles, alternate = cost.alternate_cycles;
         if (!cycles) continue;
         running += cycles;
         running_alternate += alternate;
@@ -614,12 +608,9 @@ json Server::code_lenses(const json& params) {
             label_line = line;
             cycles = bytes = 0;
         }
-        for (uint32_t k : lines_at(p, file, line)) {
-            const ServiceLine& l = p.result.lines[k];
-            if (l.kind != LineKind::statement) continue;
-            cycles += l.cycles;
-            bytes += l.byte_count;
-        }
+        const LineCost cost = line_cost(p, file, line);
+        cycles += cost.cycles;
+        bytes += cost.bytes;
     }
     close();
     return out;
@@ -636,20 +627,17 @@ json Server::code_actions(const json& params) {
     json out = json::array();
     if (file < 0) return out;
     const json& range = params.at("range");
-    const int64_t first = std::max<int64_t>(0, integer_of(range.at("start").at("line")));
-    int64_t last = std::min<int64_t>(static_cast<int64_t>(doc->text.size()) - 1, integer_of(range.at("end").at("line")));
+    int64_t first, last;
+    range_lines(range, *doc, first, last);
     // A selection that ends at the start of a line does not take that line.
     if (last > first && integer_of(range.at("end").at("character")) == 0) --last;
-    int cycles = 0, alternate = 0, bytes = 0, lines = 0;
-    for (int64_t i = first; i <= last; ++i)
-        for (uint32_t k : lines_at(p, file, static_cast<int32_t>(i + 1))) {
-            const ServiceLine& l = p.result.lines[k];
-            if (l.kind != LineKind::statement) continue;
-            cycles += l.cycles;
-            alternate += l.alternate_cycles;
-            bytes += l.byte_count;
-            if (!l.from_macro) ++lines;
-        }
+    int cycles = 0, alternate = 0, bytes = 0;
+    for (int64_t i = first; i <= last; ++i) {
+        const LineCost cost = line_cost(p, file, static_cast<int32_t>(i + 1));
+        cycles += cost.cycles;
+        alternate += cost.alternate_cycles;
+        bytes += cost.bytes;
+    }
     if (!cycles && !bytes) return out;
     std::string title = "Σ " + std::to_string(cycles) + " cycles";
     if (!p.result.alternate_option.empty()) title += " (" + std::to_string(alternate) + " with OPT " + p.result.alternate_option + ")";

@@ -568,9 +568,27 @@ void Server::forget_unused_programs() {
     }
 }
 
-std::vector<uint32_t> Server::lines_at(const Program& p, int file, int32_t line) const {
+std::span<const uint32_t> Server::lines_at(const Program& p, int file, int32_t line) const {
     auto it = p.line_index.find(line_key(file, line));
-    return it == p.line_index.end() ? std::vector<uint32_t>{} : it->second;
+    if (it == p.line_index.end()) return {};
+    return it->second;
+}
+
+Server::LineCost Server::line_cost(const Program& p, int file, int32_t line) const {
+    LineCost cost;
+    for (uint32_t k : lines_at(p, file, line)) {
+        const ServiceLine& l = p.result.lines[k];
+        if (l.kind != LineKind::statement) continue;
+        cost.cycles += l.cycles;
+        cost.alternate_cycles += l.alternate_cycles;
+        cost.bytes += l.byte_count;
+    }
+    return cost;
+}
+
+void Server::range_lines(const json& range, const Document& doc, int64_t& first, int64_t& last) {
+    first = std::max<int64_t>(0, integer_of(range.at("start").at("line")));
+    last = std::min<int64_t>(static_cast<int64_t>(doc.text.size()) - 1, integer_of(range.at("end").at("line")));
 }
 
 std::string Server::word_at(std::string_view line, std::size_t byte, std::size_t& start) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -113,7 +114,15 @@ private:
     std::string_view file_line(const std::string& path, int32_t line);  // line from 1
     json location(const Program& p, const ServiceSite& site, int length);
     json range_at(const std::string& path, int32_t line, int column, int length);
-    std::vector<uint32_t> lines_at(const Program& p, int file, int32_t line) const;
+    // The assembled lines (indexes into the result) that stand at a line of a file.
+    std::span<const uint32_t> lines_at(const Program& p, int file, int32_t line) const;
+    // The cost of the statements at a line of a file: macro expansions included.
+    struct LineCost {
+        int cycles = 0, alternate_cycles = 0, bytes = 0;
+    };
+    LineCost line_cost(const Program& p, int file, int32_t line) const;
+    // The lines (from 0) of a request's range, clamped to the document; first > last when empty.
+    static void range_lines(const json& range, const Document& doc, int64_t& first, int64_t& last);
     std::string word_at(std::string_view line, std::size_t byte, std::size_t& start) const;
     // The symbol named at the place: by the sites the assembly found (which tells local labels
     // of different spans apart), else by the name. start and word give the name in the line.
