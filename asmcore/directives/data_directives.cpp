@@ -47,28 +47,31 @@ void emit_repeated_value(Assembler& as, const ExprValue& value, int32_t count) {
     as.eval.last_expr = last;
 }
 
-// A text item between double quotes at the cursor: its characters, the last one with bit 7
-// set when `mark_last` is given. The cursor ends after the closing quote.
-void emit_quoted_text(Assembler& as, bool mark_last) {
+// A text between two equal delimiters, the first at the cursor: its characters, the last one
+// with bit 7 set when `mark_last` is given. The cursor ends after the closing delimiter; false
+// (reported) when there is none.
+bool emit_delimited_text(Assembler& as, bool mark_last) {
     const char*& p = as.stmt.operand_cursor;
+    const char lead = *p;
     const char* text = ++p;
-    while (*p && *p != '"') ++p;
-    const char* end = p;
-    if (*p == '"')
-        ++p;
-    else
-        report_error(as, msg::missing_delimiter);
-    for (const char* c = text; c < end; ++c) {
-        const bool last = mark_last && c + 1 == end;
+    while (*p && *p != lead) ++p;
+    for (const char* c = text; c < p; ++c) {
+        const bool last = mark_last && c + 1 == p;
         emit_byte(as, static_cast<uint8_t>(last ? (*c | 0x80) : *c));
     }
+    if (*p != lead) {
+        report_error(as, msg::missing_delimiter);
+        return false;
+    }
+    ++p;
+    return true;
 }
 
 // One byte item of a list: a text between double quotes (unless OPT strict) or an expression.
 [[gnu::always_inline]] inline void emit_byte_item(Assembler& as, bool mark_text_end) {
     as.stmt.operand_cursor = skip_blanks(as.stmt.operand_cursor);
     if (*as.stmt.operand_cursor == '"' && !as.opt.strict) {
-        emit_quoted_text(as, mark_text_end);
+        emit_delimited_text(as, mark_text_end);
         return;
     }
     evaluate_expression(as);  // an empty item is 0
@@ -89,18 +92,7 @@ void emit_string_directive(Assembler& as, bool mark_string_ends, bool zero_ended
     }
 
     if (!is_symbol_char(lead)) {
-        const char* text = ++p;
-        while (*p && *p != lead) ++p;
-        const char* end = p;
-        for (const char* c = text; c < end; ++c) {
-            const bool last = mark_string_ends && c + 1 == end;
-            emit_byte(as, static_cast<uint8_t>(last ? (*c | 0x80) : *c));
-        }
-        if (*p != lead) {
-            report_error(as, msg::missing_delimiter);
-            return;
-        }
-        ++p;
+        if (!emit_delimited_text(as, mark_string_ends)) return;
         if (!as.opt.strict)
             while (*p == ',') {
                 ++p;
