@@ -358,29 +358,35 @@ void report_unreadable_source(Assembler& as, const std::string& name, int reason
     deliver(as, m);
 }
 
-bool is_command_line_name(const Assembler& as, const SymbolEntry* symbol) {
-    if (as.run.applying_definitions || !symbol) return false;
+namespace {
+
+// The -D definition of a symbol, outside the definitions' own SET lines; null for any other.
+const CommandLineSymbol* command_line_definition(const Assembler& as, const SymbolEntry* symbol) {
+    if (as.run.applying_definitions || !symbol) return nullptr;
     for (const CommandLineSymbol& c : as.run.command_line_symbols)
-        if (c.symbol == symbol) return true;
-    return false;
+        if (c.symbol == symbol) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+bool is_command_line_name(const Assembler& as, const SymbolEntry* symbol) {
+    return command_line_definition(as, symbol) != nullptr;
 }
 
 bool refuse_command_line_name(Assembler& as, const SymbolEntry* symbol) {
-    if (as.run.applying_definitions || !symbol) return false;
-    for (const CommandLineSymbol& c : as.run.command_line_symbols) {
-        if (c.symbol != symbol) continue;
-        std::string_view name(symbol->name, symbol->name_length);
-        report_error(as, msg::defined_on_command_line, name);
-        DiagnosticState& d = as.diag;
-        if (d.pending && same_text(d.pending_message.text, msg::defined_on_command_line)) {
-            char text[DETAIL_BUFFER_SIZE];
-            std::snprintf(text, sizeof text, msg::note_command_line_definition, std::string(name).c_str(),
-                          c.definition->c_str());
-            d.pending_message.notes.push_back(DiagnosticNote{SourcePosition{}, text});
-        }
-        return true;
+    const CommandLineSymbol* c = command_line_definition(as, symbol);
+    if (!c) return false;
+    std::string_view name(symbol->name, symbol->name_length);
+    report_error(as, msg::defined_on_command_line, name);
+    DiagnosticState& d = as.diag;
+    if (d.pending && same_text(d.pending_message.text, msg::defined_on_command_line)) {
+        char text[DETAIL_BUFFER_SIZE];
+        std::snprintf(text, sizeof text, msg::note_command_line_definition, std::string(name).c_str(),
+                      c->definition->c_str());
+        d.pending_message.notes.push_back(DiagnosticNote{SourcePosition{}, text});
     }
-    return false;
+    return true;
 }
 
 void report_missing_include(Assembler& as, const std::string& name, int reason) {
