@@ -161,6 +161,26 @@ void write_usage(Assembler& as) {
     err.write("\n\n");
 }
 
+struct LongOption {
+    const char* name;
+    bool takes_argument;
+    int code;
+};
+
+constexpr LongOption long_options[] = {
+    {"help", false, LONG_HELP},
+    {"version", false, LONG_VERSION},
+    {"diagnostics", true, LONG_DIAGNOSTICS},
+    {"depfile", true, LONG_DEPFILE},
+    {"opt", true, LONG_OPT},
+    {"quiet", false, LONG_QUIET},
+    {"format", true, LONG_FORMAT},
+    {"fill", true, LONG_FILL},
+    {"bin-range", true, LONG_BIN_RANGE},
+    {"symbols", true, LONG_SYMBOLS},
+    {"symbols-format", true, LONG_SYMBOLS_FORMAT},
+};
+
 // Whether -q or --quiet is among the options (read ahead of them, since the banner comes
 // first): the letters of each option argument, up to the first file name or "--".
 bool quiet_requested(int argc, char** argv) {
@@ -171,9 +191,8 @@ bool quiet_requested(int argc, char** argv) {
             if (std::strcmp(arg, "--quiet") == 0) return true;
             // A long option's value may be the next argument.
             if (!std::strchr(arg, '='))
-                for (const char* name : {"--diagnostics", "--depfile", "--opt", "--format", "--fill", "--bin-range",
-                                         "--symbols", "--symbols-format"})
-                    if (std::strcmp(arg, name) == 0) ++i;
+                for (const LongOption& option : long_options)
+                    if (option.takes_argument && std::strcmp(arg + 2, option.name) == 0) ++i;
             continue;
         }
         for (const char* p = arg + 1; *p; ++p) {
@@ -421,26 +440,6 @@ int next_option(OptionReader& r, Assembler& as, int argc, char** argv, const cha
 
 namespace {
 
-struct LongOption {
-    const char* name;
-    bool takes_argument;
-    int code;
-};
-
-constexpr LongOption long_options[] = {
-    {"help", false, LONG_HELP},
-    {"version", false, LONG_VERSION},
-    {"diagnostics", true, LONG_DIAGNOSTICS},
-    {"depfile", true, LONG_DEPFILE},
-    {"opt", true, LONG_OPT},
-    {"quiet", false, LONG_QUIET},
-    {"format", true, LONG_FORMAT},
-    {"fill", true, LONG_FILL},
-    {"bin-range", true, LONG_BIN_RANGE},
-    {"symbols", true, LONG_SYMBOLS},
-    {"symbols-format", true, LONG_SYMBOLS_FORMAT},
-};
-
 void write_long_option_message(Assembler& as, const char* text, std::string_view option) {
     as.env.standard_error->print("%s: %s '--%.*s'\n", as.run.program_name.c_str(), text,
                                  static_cast<int>(option.size()), option.data());
@@ -504,11 +503,12 @@ int run_assembler(Assembler& as, int argc, char** argv) {
     try {
         initialise(as);
         OutputSink& err = *as.env.standard_error;
-        if (!quiet_requested(argc, argv))
+        if (!quiet_requested(argc, argv)) {
             err.print("\nMacro Cross Assembler %.*s Version (%1d.%1d%1d)\n",
-                  static_cast<int>(as.backend->identity.size()), as.backend->identity.data(),
-                  VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
-        if (!quiet_requested(argc, argv)) err.write("Two-pass relocating macro cross assembler of the vork family\n\n");
+                      static_cast<int>(as.backend->identity.size()), as.backend->identity.data(),
+                      VERSION_MAJOR, VERSION_MINOR, VERSION_RELEASE);
+            err.write("Two-pass relocating macro cross assembler of the vork family\n\n");
+        }
         if (argc < 2) {
             write_usage(as);
             return 1;
