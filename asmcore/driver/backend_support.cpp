@@ -58,7 +58,8 @@ bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest) {
     return !as.opt.strict && ((value >= -0x100 && value <= 0xFF) || (value >= 0xFF00 && value <= 0xFFFF));
 }
 
-void report_byte_value(Assembler& as, bool error, const char* message, int64_t value, int64_t lowest) {
+void check_byte_value(Assembler& as, bool error, const char* message, int64_t value, int64_t lowest) {
+    if (byte_value_fits(as, value, lowest)) return;
     const char* format = as.opt.strict ? msg::detail_value_range : msg::detail_byte_value;
     const long long v = value, low = as.opt.strict ? lowest : -0x100;
     if (error)

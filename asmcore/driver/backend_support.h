@@ -96,9 +96,9 @@ void emit_pc_relative_word(Assembler& as, ExprValue& target, int64_t end_address
 // bits above the low byte are all zeros or all ones, -256..255 and in 16 bits $FF00..$FFFF
 // (#~$80 and #-128 are bytes).
 bool byte_value_fits(const Assembler& as, int64_t value, int64_t lowest);
-// The message of a byte value that does not fit (an error or a warning), naming the value and
+// A byte value that does not fit draws `message` (an error or a warning), naming the value and
 // the values byte_value_fits takes.
-void report_byte_value(Assembler& as, bool error, const char* message, int64_t value, int64_t lowest);
+void check_byte_value(Assembler& as, bool error, const char* message, int64_t value, int64_t lowest);
 
 // The register list and pair name CCR, a second name of CC (not under OPT strict): true when the
 // text at p is CCR in either case, ending there.

@@ -44,8 +44,7 @@ void encode_immediate(Assembler& as, uint8_t opcode, bool word) {
         emit_reloc_word(as, static_cast<uint16_t>(value));
         return;
     }
-    if (!byte_value_fits(as, value, -127))
-        report_byte_value(as, false, msg::value_truncated, value, -127);
+    check_byte_value(as, false, msg::value_truncated, value, -127);
     emit_reloc_byte(as, low_byte(value));
 }
 
@@ -161,7 +160,7 @@ void encode_immediate_memory(Assembler& as, uint8_t indexed_opcode) {
     require_term(as, evaluate_expression(as));
     const ExprValue mask = as.eval.last_expr;
     const bool mask_unfixed = as.eval.expr_unfixed;
-    if (!byte_value_fits(as, mask.value, -128)) report_warning(as, msg::value_truncated);
+    check_byte_value(as, false, msg::value_truncated, mask.value, -128);
     if (*p == ',')
         ++p;
     else

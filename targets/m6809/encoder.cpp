@@ -76,8 +76,7 @@ void encode_immediate_byte(Assembler& as, uint8_t opcode) {
     emit_byte(as, opcode);
     require_operand(as, evaluate_expression(as));
     const int32_t value = as.eval.last_expr.value;
-    if (!byte_value_fits(as, value, -128))
-        report_byte_value(as, false, msg::value_truncated, value, -128);
+    check_byte_value(as, false, msg::value_truncated, value, -128);
     emit_reloc_byte(as, low_byte(value));
 }
 
@@ -172,7 +171,7 @@ void encode_immediate_memory(Assembler& as, uint8_t opcode) {
         report_error(as, msg::immediate_operand_required);
     require_operand(as, evaluate_expression(as));
     const Operand mask{as.eval.last_expr, as.eval.expr_unfixed};
-    if (!byte_value_fits(as, mask.value.value, -128)) report_warning(as, msg::value_truncated);
+    check_byte_value(as, false, msg::value_truncated, mask.value.value, -128);
     if (*p == ',')
         ++p;
     else

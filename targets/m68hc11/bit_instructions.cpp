@@ -80,7 +80,7 @@ void encode_bit_instruction(Assembler& as, uint8_t opcode, int8_t class_code) {
     step_operand_separator(as);
     if (!evaluate_expression(as)) report_error(as, msg::instruction_requires_operand_lc);
     const int32_t mask = as.eval.last_expr.value;
-    if (!byte_value_fits(as, mask, -127)) report_error(as, msg::mask_truncated);
+    check_byte_value(as, true, msg::mask_truncated, mask, -127);
     emit_reloc_byte(as, low_byte(mask));
     if (class_code == CL_BIT_SET) return;
 

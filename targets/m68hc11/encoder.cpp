@@ -60,8 +60,7 @@ void encode(Assembler& as, uint8_t opcode, Mode mode, Pages pages, bool y_page_p
         const int32_t value = as.eval.last_expr.value;
         // -128 is refused as well: the accepted range is that of a signed or an unsigned byte
         // less its lowest value.
-        if (!byte_value_fits(as, value, -127))
-            report_byte_value(as, true, msg::value_truncated, value, -127);
+        check_byte_value(as, true, msg::value_truncated, value, -127);
         emit_reloc_byte(as, low_byte(value));
         return;
     }
